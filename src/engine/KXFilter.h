@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "sequencer/KXFilterType.h"
+
+/** The state-variable filter of the wet signal: low-, band- or high-pass, switched in and out by
+    a crossfade, with ramped cutoff and resonance.
+
+    The setters may run on any thread (always inside the sequencer's lock); process runs on the
+    audio thread. Both sides take the spin lock, which process holds for one chunk at most, so a
+    setter waits no longer than one chunk. The filter keeps running while switched out, so that
+    switching it in is a click-free crossfade from the unfiltered to the filtered signal.
+*/
+class KXFilter
+{
+public:
+    /** Parameter changes reach the audio at this granularity. */
+    static constexpr int subBlockSamples = 16;
+    /** Ramp of cutoff, resonance and the on/off crossfade; single precision on purpose, so that
+        the ramp is floor(0.005f × rate) samples (239 at 48 kHz). */
+    static constexpr float rampSeconds = 0.005f;
+    static constexpr float minimumFrequencyHz = 20.0f;
+    static constexpr float minimumResonance = 1.0f;
+
+    KXFilter();
+
+    /** Sizes everything for the rate, block size and channel count; clears the filter state and
+        makes every ramp jump to its target. Allocates. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears the filter's state and ends every ramp at its target. */
+    void reset();
+
+    void setFrequency (float hz);
+    void setResonance (float q);
+    void setType (KXFilterType type);
+    void setActive (bool active);
+
+    /** Filters the chunk in place, in sub-blocks of 16 samples. Passes the audio through untouched
+        before the first prepare. Allocates nothing. */
+    void process (const juce::dsp::AudioBlock<float>& chunk) noexcept;
+
+    float getTargetFrequency() const;
+    float getTargetResonance() const;
+    KXFilterType getTargetType() const;
+    bool isActive() const;
+    /** The ramps' current values: working cutoff in Hz, working resonance, on/off share 0..1. */
+    float getCurrentCutoff() const;
+    float getCurrentResonance() const;
+    float getCurrentOnOff() const;
+
+private:
+    float limitFrequency (float hz) const noexcept;
+    static float limitResonance (float q) noexcept;
+    void applyTargetType() noexcept;
+
+    juce::SpinLock lock;
+    float sampleRate = 44100.0f;
+    juce::dsp::StateVariableTPTFilter<float> filter;
+    KXFilterType targetType = KXFilterType::lowPass;
+    float targetFrequency = 17000.0f;
+    float targetResonance = 1.0f;
+    bool active = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoffRamp;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> resonanceRamp;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onOffRamp;
+    juce::dsp::DryWetMixer<float> crossfader;
+    size_t preparedChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (KXFilter)
+};
