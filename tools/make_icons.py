@@ -297,11 +297,15 @@ def circular_arrow(s, centre=(12, 12), radius=7.5):
         a = math.radians(degrees)
         return cx + r * math.cos(a), cy + r * math.sin(a)
 
-    start, end = at(-55), at(-125)
+    # The head sits on the circle: its tip at -110 degrees, its base one head length back, and
+    # it points along the chord between them so that it follows the curve.
+    head = 4.5
+    tip_angle = -110
+    base_angle = tip_angle - math.degrees(head / radius)
+    start, end = at(-55), at(base_angle + 4)
     arc = f"M{fmt(start[0])} {fmt(start[1])} A{fmt(radius)} {fmt(radius)} 0 1 1 {fmt(end[0])} {fmt(end[1])}"
-    # Moving clockwise, the arc leaves its end point at -125 + 90 degrees.
-    tip = (end[0] + 2.5 * math.cos(math.radians(-35)), end[1] + 2.5 * math.sin(math.radians(-35)))
-    return [path(arc, stroke_width=s.width), arrow_head(tip, -35, 4.5, s)]
+    direction = (tip_angle + base_angle) / 2 + 90
+    return [path(arc, stroke_width=s.width), arrow_head(at(tip_angle), direction, head, s)]
 
 
 def reset(s):
