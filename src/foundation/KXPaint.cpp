@@ -1,0 +1,39 @@
+#include "foundation/KXPaint.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float shadowInsetPerHeight = 0.014f;
+constexpr float offsetScalePerHeight = 0.5f * 0.01f;
+constexpr float untouchedInsetPerWidth = 0.25f;
+
+// Halves go to the even neighbour, as in every other proportional bound of the window.
+int nearest (float value)
+{
+    return static_cast<int> (std::nearbyint (value));
+}
+} // namespace
+
+void KXPaint::realShadow (juce::Graphics& g, KXDropShadow& shadow, const juce::Rectangle<float>& area,
+                          float cornerPercent)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    const float height = area.getHeight();
+    const float inset = shadowInsetPerHeight * height;
+
+    juce::Path shape;
+    shape.addRoundedRectangle (area.getX() + inset,
+                               area.getY() + inset + (float) shadow.offset.y * offsetScalePerHeight * height,
+                               std::max (0.0f, area.getWidth() - 2.0f * inset),
+                               std::max (0.0f, height - 2.0f * inset),
+                               cornerPercent * 0.01f * height,
+                               cornerPercent * 0.01f * height);
+
+    const auto middle = area.reduced (untouchedInsetPerWidth * area.getWidth());
+    g.excludeClipRegion ({ nearest (middle.getX()), nearest (middle.getY()), std::max (0, nearest (middle.getWidth())),
+                           std::max (0, nearest (middle.getHeight())) });
+
+    shadow.drawForPath (g, shape);
+}
