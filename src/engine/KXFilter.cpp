@@ -1,5 +1,7 @@
 #include "KXFilter.h"
 
+#include <cmath>
+
 KXFilter::KXFilter()
 {
     crossfader.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -14,10 +16,10 @@ void KXFilter::prepare (const juce::dsp::ProcessSpec& spec)
     filter.prepare (spec);
     filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
 
-    const auto rampLengthSeconds = static_cast<double> (rampSeconds);
-    cutoffRamp.reset (spec.sampleRate, rampLengthSeconds);
-    resonanceRamp.reset (spec.sampleRate, rampLengthSeconds);
-    onOffRamp.reset (spec.sampleRate, rampLengthSeconds);
+    rampLengthSamples = static_cast<int> (std::floor (static_cast<double> (rampSeconds) * spec.sampleRate));
+    cutoffRamp.reset (rampLengthSamples);
+    resonanceRamp.reset (rampLengthSamples);
+    onOffRamp.reset (rampLengthSamples);
     cutoffRamp.setCurrentAndTargetValue (limitFrequency (targetFrequency));
     resonanceRamp.setCurrentAndTargetValue (limitResonance (targetResonance));
     onOffRamp.setCurrentAndTargetValue (active ? 1.0f : 0.0f);
@@ -154,6 +156,12 @@ float KXFilter::getCurrentOnOff() const
 {
     const juce::SpinLock::ScopedLockType sl (lock);
     return onOffRamp.getCurrentValue();
+}
+
+int KXFilter::getRampLengthSamples() const
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    return rampLengthSamples;
 }
 
 float KXFilter::limitFrequency (float hz) const noexcept

@@ -48,6 +48,8 @@ public:
     float getCurrentCutoff() const;
     float getCurrentResonance() const;
     float getCurrentOnOff() const;
+    /** Length of the three ramps once prepared. */
+    int getRampLengthSamples() const;
 
 private:
     float limitFrequency (float hz) const noexcept;
@@ -66,6 +68,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onOffRamp;
     juce::dsp::DryWetMixer<float> crossfader;
     size_t preparedChannels = 0;
+    int rampLengthSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE (KXFilter)
 };

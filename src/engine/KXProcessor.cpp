@@ -1,10 +1,33 @@
 #include "KXProcessor.h"
 
+#include "sequencer/KXExposedParameter.h"
+#include "sequencer/KXSequencer.h"
+
 KXProcessor::KXProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      playhead (*this),
+      manager (this, playhead)
 {
+    registerHostParameters();
+}
+
+// The host addresses the parameters by their position in this list.
+void KXProcessor::registerHostParameters()
+{
+    auto& sequencer = *manager.sequencer;
+
+    for (auto* parameter : { sequencer.getDryWetParameter(), sequencer.getSlicedDurationParameter(),
+                             sequencer.getFadesBetweenSlicesParameter(), sequencer.getComplexityParameter(),
+                             sequencer.getNumOfStepsIndexParameter(), sequencer.getQuantizationParameter(),
+                             sequencer.getMotionParameter(), sequencer.getInfinityStepsParameter(),
+                             sequencer.getInfinityActiveParameter(), sequencer.getStereoSequencerActiveParameter(),
+                             sequencer.getLinkSequencersActiveParameter(), sequencer.getLockStepsActiveParameter(),
+                             sequencer.getBaypassParameter(), sequencer.getFilterFrequencyParameter(),
+                             sequencer.getFilterResonanceParameter(), sequencer.getFilterActiveParameter(),
+                             sequencer.getFilterTypeParameter() })
+        addParameter (parameter);
 }
 
 KXProcessor::~KXProcessor() = default;

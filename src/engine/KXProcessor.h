@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/KXPlayhead.h"
+#include "manager/KXManager.h"
+
 /** The plug-in's audio processor: one per plug-in instance. */
 class KXProcessor : public juce::AudioProcessor
 {
@@ -33,6 +36,13 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The manager is built after the playhead it refers to and goes before the framework base
+    // deletes the host parameters, which its sequencer reports to.
+    KXPlayhead playhead;
+    KXManager manager;
+
 private:
+    void registerHostParameters();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXProcessor)
 };

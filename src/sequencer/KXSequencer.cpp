@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/KXFilter.h"
 #include "engine/KXRenderer.h"
 #include "foundation/KXParametersIDs.h"
 #include "manager/KXManager.h"
@@ -253,6 +254,7 @@ KXSequencer::KXSequencer (KXManager* owner, KXPlayhead* instancePlayhead) : mana
 
     writeTriggerNotes();
     renderer = std::make_unique<KXRenderer> (this, playhead);
+    filter = std::make_unique<KXFilter>();
 }
 
 KXSequencer::~KXSequencer()
@@ -379,28 +381,32 @@ void KXSequencer::setFilterFrequency (float hertz, bool fromHost)
 {
     changeSetting (
         filterFrequency, hertz, fromHost, filterFrequencyParameter,
-        [this] (Listener& l) { l.filterFrequencyChanged (filterFrequency.get()); }, noSideEffect);
+        [this] (Listener& l) { l.filterFrequencyChanged (filterFrequency.get()); },
+        [this] { filter->setFrequency (filterFrequency.get()); });
 }
 
 void KXSequencer::setFilterResonance (float value, bool fromHost)
 {
     changeSetting (
         filterResonance, value, fromHost, filterResonanceParameter,
-        [this] (Listener& l) { l.filterResonanceChanged (filterResonance.get()); }, noSideEffect);
+        [this] (Listener& l) { l.filterResonanceChanged (filterResonance.get()); },
+        [this] { filter->setResonance (filterResonance.get()); });
 }
 
 void KXSequencer::setFilterType (KXFilterType value, bool fromHost)
 {
     changeSetting (
         filterType, value, fromHost, filterTypeParameter,
-        [this] (Listener& l) { l.filterTypeChanged (filterType.get()); }, noSideEffect);
+        [this] (Listener& l) { l.filterTypeChanged (filterType.get()); },
+        [this] { filter->setType (filterType.get()); });
 }
 
 void KXSequencer::setFilterActive (bool value, bool fromHost)
 {
     changeSetting (
         filterActive, value, fromHost, filterActiveParameter,
-        [this] (Listener& l) { l.filterActiveChanged (filterActive.get()); }, noSideEffect);
+        [this] (Listener& l) { l.filterActiveChanged (filterActive.get()); },
+        [this] { filter->setActive (filterActive.get()); });
 }
 
 //==============================================================================

@@ -20,6 +20,7 @@
 #include "sequencer/KXStep.h"
 
 class KXExposedParameter;
+class KXFilter;
 class KXManager;
 class KXPlayhead;
 class KXRenderer;
@@ -206,6 +207,7 @@ public:
     std::array<KXRelaxed::Atomic<int>, numTriggerNotes> triggerNotes;
 
     std::unique_ptr<KXRenderer> renderer;
+    std::unique_ptr<KXFilter> filter;
 
     KXRelaxed::Atomic<float> filterFrequency{17000.0f};
     KXRelaxed::Atomic<float> filterResonance{1.0f};

@@ -60,7 +60,7 @@ TEST (KXSequencerConcurrency, EditsAndLockFreeReadsDoNotRace)
             long sum = 0;
 
             while (editing.load())
-                for (auto* p : hosted.parameters)
+                for (auto* p : hosted.processor->getParameters())
                     sum += static_cast<long> (p->getValue() * 10.0f) + p->getText (p->getValue(), 16).length();
 
             checksum += sum;

@@ -95,7 +95,7 @@ TEST (KXSequencerModel, DestroyingTheSequencerLeavesItsHostParametersAlive)
 {
     KXTest::HostedSequencer hosted;
     hosted.sequencer.setDryWet (0.25, true);
-    hosted.owned.reset();
+    hosted.processor->manager.sequencer.reset();
 
     ASSERT_EQ (hosted.processor->getParameters().size(), KXSequencer::numHostParameters);
     EXPECT_EQ (hosted.processor->getParameters()[0]->getName (100), "WET");

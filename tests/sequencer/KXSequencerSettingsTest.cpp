@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/KXFilter.h"
 #include "support/KXHostGestures.h"
 #include "support/KXHostedSequencer.h"
 #include "support/KXSequencerEvents.h"
@@ -302,7 +303,6 @@ TEST (KXSequencerSettings, APushPostedJustBeforeTheProcessorGoesNeverRuns)
         })
         .join();
 
-    hosted.owned.reset();
     hosted.processor.reset();
 
     // The posted pushes would reach the deleted parameters here; the address sanitizer build
@@ -320,5 +320,37 @@ TEST (KXSequencerSettings, WithoutHostParametersNothingIsPushed)
     KXTest::pumpMessages();
 
     EXPECT_EQ (events.joined(), "dryWetChanged 0.30000000, motionChanged 2");
+}
+} // namespace
+
+namespace
+{
+TEST (KXSequencerSettings, FilterSettingsReachTheFilter)
+{
+    KXTest::WatchedSequencer watched;
+    auto& [hosted, events, host] = watched;
+    auto& s = hosted.sequencer;
+    s.filter->prepare ({32000.0, 512, 2});
+
+    s.setFilterFrequency (20000.0f, false);
+    s.setFilterResonance (15.0f, false);
+    s.setFilterType (KXFilterType::highPass, false);
+    s.setFilterActive (true, false);
+
+    EXPECT_EQ (s.filterFrequency.get(), 20000.0f) << "the requested cutoff, not the one the filter can reach";
+    EXPECT_EQ (s.filter->getTargetFrequency(), 20000.0f);
+    EXPECT_EQ (s.filter->getTargetResonance(), 15.0f);
+    EXPECT_EQ (s.filter->getTargetType(), KXFilterType::highPass);
+    EXPECT_TRUE (s.filter->isActive());
+    EXPECT_EQ (s.filter->getCurrentOnOff(), 0.0f) << "switched in by a ramp";
+    EXPECT_EQ (host.joined(), "begin 13, value 13 1, end 13, begin 14, value 14 1, end 14, "
+                              "begin 16, value 16 1, end 16, begin 15, value 15 1, end 15");
+
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    s.filter->process (juce::dsp::AudioBlock<float> (silence));
+
+    EXPECT_EQ (s.filter->getCurrentCutoff(), 15999.0f);
+    EXPECT_EQ (s.filter->getCurrentOnOff(), 1.0f);
 }
 } // namespace

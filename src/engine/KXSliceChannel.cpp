@@ -1,0 +1,253 @@
+#include "KXSliceChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+void KXSliceChannel::StopRamp::start (int samples) noexcept
+{
+    current = 1.0f;
+    target = 0.0f;
+    remaining = juce::jmax (0, samples);
+    step = remaining > 0 ? -1.0f / static_cast<float> (remaining) : 0.0f;
+
+    if (remaining == 0)
+        current = 0.0f;
+}
+
+void KXSliceChannel::StopRamp::advance() noexcept
+{
+    if (remaining == 0)
+        return;
+
+    --remaining;
+    current = remaining == 0 ? target : current + step;
+}
+
+void KXSliceChannel::prepare (double sampleRate)
+{
+    // Round half to even, as the rate may be fractional.
+    capacity = juce::jmax (1, static_cast<int> (std::nearbyint (historySeconds * sampleRate)));
+    history.resize (static_cast<size_t> (capacity));
+    slice.resize (static_cast<size_t> (capacity));
+    liveInputRampSamples = static_cast<int> (std::floor (liveInputRampSeconds * sampleRate));
+    liveInputGain.reset (liveInputRampSamples);
+    reset();
+}
+
+void KXSliceChannel::reset() noexcept
+{
+    std::fill (history.begin(), history.end(), 0.0f);
+    std::fill (slice.begin(), slice.end(), 0.0f);
+    historyWrite = 0;
+    historyFilled = 0;
+
+    // Whatever a previous rate left behind (indexes, lengths) would not fit the new buffers.
+    recordIndex = 0;
+    resetReplay();
+    accumulatedLength = 0;
+    accumulatedSubSlice = 0.0f;
+    replayCount = 0;
+    nextContinues = true;
+
+    liveInputGain.setCurrentAndTargetValue (1.0f);
+}
+
+void KXSliceChannel::start (double into, const Step& step) noexcept
+{
+    const auto gone = static_cast<int> (into);
+
+    recordIndex = 0;
+    if (gone > 0)
+        fillFromHistory (juce::jmin (gone, capacity));
+
+    resetReplay();
+
+    accumulatedLength = gone;
+    accumulatedSubSlice = static_cast<float> (into);
+    replayCount = static_cast<int> (step.repeats * into / step.length);
+
+    if (step.repeats == 1)
+    {
+        nextContinues = into < 1.0;
+
+        // The replay that starts now is the live input itself: no ramp needed.
+        if (nextContinues)
+            liveInputGain.setCurrentAndTargetValue (0.0f);
+    }
+    else
+    {
+        nextContinues = false;
+    }
+}
+
+void KXSliceChannel::advance() noexcept
+{
+    recordIndex = 0;
+    accumulatedLength = 0;
+    accumulatedSubSlice = 0.0f;
+    replayCount = 0;
+}
+
+void KXSliceChannel::stop (int stopRampSamples) noexcept
+{
+    stopRamp.start (stopRampSamples > 0 ? stopRampSamples : fadeLength);
+    nextContinues = false;
+}
+
+void KXSliceChannel::finishTransition (bool playing) noexcept
+{
+    liveInputGain.setTargetValue (playing ? 0.0f : 1.0f);
+
+    if (playing)
+        resetReplay();
+}
+
+void KXSliceChannel::process (float* samples, int numSamples, const Step& step) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = processSample (samples[i], step);
+}
+
+inline float KXSliceChannel::processSample (float input, const Step& step) noexcept
+{
+    const auto liveGain = liveInputGain.getNextValue();
+    appendToHistory (input);
+
+    if ((step.playing || isSounding()) && recordIndex < capacity)
+        slice[static_cast<size_t> (recordIndex++)] = input;
+
+    auto output = input * liveGain;
+
+    if (step.playing && !hold && playIndex >= sliceLength)
+        startReplay (step);
+
+    if (!isSounding())
+        return output;
+
+    if (replayCount == 1 && playIndex == sliceLength - fadeLength)
+        lookAhead (step);
+
+    // Past what was recorded (a step longer than the buffer) the replay is silent.
+    const auto replayed = playIndex < recordIndex ? slice[static_cast<size_t> (playIndex)] : 0.0f;
+    output += replayed * stopRamp.current * envelope();
+
+    ++playIndex;
+    stopRamp.advance();
+
+    // A held replay would otherwise keep sounding and recording for ever after a stop.
+    if (stopRamp.finished())
+        hold = false;
+
+    return output;
+}
+
+void KXSliceChannel::resetReplay() noexcept
+{
+    sliceLength = 0;
+    subSliceLength = 0.0f;
+    fadeLength = 0;
+    gate = 1.0f;
+    soundingEnd = 0;
+    playIndex = 0;
+    noFadeIn = false;
+    hold = false;
+    stopRamp.rest();
+}
+
+void KXSliceChannel::startReplay (const Step& step) noexcept
+{
+    accumulatedLength += sliceLength;
+    accumulatedSubSlice += subSliceLength;
+
+    // The replays sit on the grid of multiples of step length / repeats; the last one ends with
+    // the step.
+    const auto sub = static_cast<float> (step.length / step.repeats);
+    const auto len = std::min (accumulatedSubSlice + sub - static_cast<float> (accumulatedLength),
+                               static_cast<float> (step.length - accumulatedLength));
+
+    if (!(len >= shortestReplaySamples))
+    {
+        sliceLength = 0;
+        subSliceLength = 0.0f;
+        gate = 1.0f;
+        soundingEnd = 0;
+        stopRamp.rest();
+        return;
+    }
+
+    const auto length = std::min (len, static_cast<float> (capacity));
+    sliceLength = static_cast<int> (length);
+    subSliceLength = sub;
+    fadeLength = static_cast<int> (static_cast<double> (length) * (step.fades * 0.9 + 0.1) * 0.5);
+    gate = step.repeats == 1 ? 1.0f : step.gate;
+    soundingEnd = static_cast<int> (static_cast<float> (sliceLength - 2 * fadeLength) * gate) + 2 * fadeLength;
+    playIndex = 0;
+    hold = false;
+    stopRamp.rest();
+    ++replayCount;
+    noFadeIn = nextContinues;
+    nextContinues = false;
+}
+
+void KXSliceChannel::lookAhead (const Step& step) noexcept
+{
+    if (step.repeats != 1)
+    {
+        nextContinues = false;
+        return;
+    }
+
+    // Only a replay that plays the input as it arrives may run on into the next step: a delayed
+    // copy (after a start in the middle of a step) would jump back to the live input there.
+    const auto live = playIndex + 1 == recordIndex;
+    nextContinues = live && step.lookAheadRepeats == 1;
+    hold = nextContinues;
+}
+
+float KXSliceChannel::envelope() const noexcept
+{
+    if (hold)
+        return playIndex < fadeLength && !noFadeIn ? static_cast<float> (playIndex) / static_cast<float> (fadeLength)
+                                                   : 1.0f;
+
+    if (playIndex < fadeLength)
+        return noFadeIn ? 1.0f : static_cast<float> (playIndex) / static_cast<float> (fadeLength);
+
+    if (playIndex > soundingEnd)
+        return 0.0f;
+
+    // A fade of 0 samples has no slope: full level up to the end.
+    if (playIndex >= soundingEnd - fadeLength)
+        return fadeLength > 0 ? static_cast<float> (soundingEnd - playIndex) / static_cast<float> (fadeLength) : 1.0f;
+
+    return 1.0f;
+}
+
+void KXSliceChannel::appendToHistory (float input) noexcept
+{
+    history[static_cast<size_t> (historyWrite)] = input;
+
+    if (++historyWrite == capacity)
+        historyWrite = 0;
+
+    if (historyFilled < capacity)
+        ++historyFilled;
+}
+
+void KXSliceChannel::fillFromHistory (int numSamples) noexcept
+{
+    const auto available = juce::jmin (numSamples, historyFilled);
+    const auto silence = numSamples - available;
+    std::fill (slice.begin(), slice.begin() + silence, 0.0f);
+
+    // The newest `available` samples, oldest first, possibly in two pieces around the ring's end.
+    auto from = historyWrite - available;
+    if (from < 0)
+        from += capacity;
+
+    const auto firstPiece = juce::jmin (available, capacity - from);
+    std::copy_n (history.begin() + from, firstPiece, slice.begin() + silence);
+    std::copy_n (history.begin(), available - firstPiece, slice.begin() + silence + firstPiece);
+
+    recordIndex = numSamples;
+}
