@@ -1,18 +1,66 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+
+#include <juce_core/juce_core.h>
+
+#include "foundation/KXListenerList.h"
+#include "manager/KXActionManager.h"
+#include "manager/KXExtraPanel.h"
+#include "manager/KXLibraryManager.h"
+#include "manager/KXMidiManager.h"
+#include "manager/KXMidiMappingsManager.h"
+#include "manager/KXPopupController.h"
+#include "manager/KXThreadPool.h"
+#include "sequencer/KXSequencer.h"
 
 class KXExposedParameter;
 class KXPlayhead;
 class KXProcessor;
-class KXSequencer;
 
-/** Builds and owns the models of one plug-in instance. */
+/** The coordinator of one plug-in instance: builds and owns every model of the instance, keeps
+    the window state that is saved with the host state, and writes and reads the whole instance
+    state as XML.
+
+    Lock order of the instance, outermost first: the processor's callback lock, the preset
+    library's lock, this manager's lock, the sequencer's lock.
+*/
 class KXManager
 {
 public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        virtual void editorHeightChanged (int) {}
+        virtual void extraPanelChanged (KXExtraPanel) {}
+        virtual void mustShowToolTipsChanged (bool) {}
+        virtual void showLibraryChanged (bool, bool) {}
+        virtual void toolTipsActiveChanged (bool) {}
+        virtual void showDensityMomentaryPadsChanged (bool) {}
+        virtual void densityTriggersActiveChanged (bool) {}
+    };
+
     KXManager (KXProcessor* owner, KXPlayhead& instancePlayhead);
     ~KXManager();
+
+    void setEditorHeight (int height, bool notify);
+    void setExtraPanel (KXExtraPanel panel);
+    void setShowLibrary (bool show, bool focusName);
+    void setToolTipsActive (bool active);
+    void setShowDensityTriggerPads (bool show);
+    void setDensityTriggersActive (bool active);
+
+    /** Writes the instance state into xml: the host state, or with isPreset the body of a preset
+        file. On a new instance's first host save the default factory preset is loaded first, so
+        that the state handed to the host holds the sound the instance then plays. */
+    void saveStateToXml (juce::XmlElement* xml, bool isPreset);
+
+    /** Reads the instance state from xml under the processor's callback lock. A preset restores
+        only the sequencer and the quick-preset slots. */
+    void loadStateFromXml (juce::XmlElement* xml, bool isPreset);
 
     /** Reports a setting changed by anything but the host to its host parameter, as a change
         gesture of its own sent from the message thread. From any other thread the push is
@@ -20,7 +68,40 @@ public:
         processor that owns it) is gone by then. Does nothing in the standalone program. */
     static void setExposedParameterValue (KXExposedParameter* parameter, float value);
 
+    /** The processor's callback lock, outermost lock of the instance. */
+    const juce::CriticalSection& getCallbackLock() const noexcept;
+
+    /** The first child of parent whose tag equals tag ignoring case, or null. */
+    static juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef tag);
+
+    static constexpr int defaultEditorHeight = 800;
+    static constexpr int minEditorHeight = 100;
+    static constexpr int maxEditorHeight = 8640;
+
+    juce::SharedResourcePointer<KXThreadPool> threadPool;
+    const juce::File dataFolder;
     KXProcessor* const processor;
     KXPlayhead& playhead;
+    KXMidiManager midiManager;
+    KXActionManager actionManager{processor, this};
+    KXPopupController popupController;
     std::unique_ptr<KXSequencer> sequencer;
+    std::unique_ptr<KXLibraryManager> libraryManager;
+    std::unique_ptr<KXMidiMappingsManager> midiMappingsManager;
+
+    // The window state. The window reads these directly and writes editorHeight without a lock;
+    // the audio thread and host threads read them too, hence atomics.
+    std::atomic<int> editorHeight{defaultEditorHeight};
+    std::atomic<KXExtraPanel> extraPanel{KXExtraPanel::none};
+    std::atomic<bool> showLibrary{false};
+    std::atomic<bool> toolTipsActive{true};
+    std::atomic<bool> showDensityTriggerPads{false};
+    std::atomic<bool> densityTriggersActive{false};
+
+    juce::CriticalSection lock;
+    KXListenerList<Listener> listeners;
+    std::atomic<bool> loadDefaultPresetOnFirstSave{true};
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXManager)
 };

@@ -7,10 +7,7 @@ namespace
 constexpr int maxPoolThreads = 4;
 }
 
-KXThreadPool::KXThreadPool()
-    : juce::ThreadPool (threadCountFor (juce::SystemStats::getNumCpus()))
-{
-}
+KXThreadPool::KXThreadPool() : juce::ThreadPool (threadCountFor (juce::SystemStats::getNumCpus())) {}
 
 int KXThreadPool::threadCountFor (int logicalProcessors) noexcept
 {

@@ -21,11 +21,12 @@ TEST (KXThreadPool, JobsRunOnThreadsNamedPool)
     juce::WaitableEvent done;
     juce::String threadName;
 
-    pool->addJob ([&]
-    {
-        threadName = juce::Thread::getCurrentThread()->getThreadName();
-        done.signal();
-    });
+    pool->addJob (
+        [&]
+        {
+            threadName = juce::Thread::getCurrentThread()->getThreadName();
+            done.signal();
+        });
 
     ASSERT_TRUE (done.wait (5000));
     EXPECT_EQ (threadName, "Pool");
