@@ -109,11 +109,42 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
 
         applyTargetType();
 
-        filter.process (juce::dsp::ProcessContextReplacing<float> (subBlock));
-        filter.snapToZero();
+        filterInterleaved (subBlock);
 
         crossfader.mixWetSamples (subBlock);
     }
+}
+
+void KXFilter::filterInterleaved (const juce::dsp::AudioBlock<float>& subBlock) noexcept
+{
+    // Sample by sample across the channels rather than channel by channel: each channel's
+    // recursion waits on its previous sample, and the channels' independent chains then overlap.
+    const auto numChannels = subBlock.getNumChannels();
+    const auto numSamples = subBlock.getNumSamples();
+
+    if (numChannels == 2)
+    {
+        auto* left = subBlock.getChannelPointer (0);
+        auto* right = subBlock.getChannelPointer (1);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = filter.processSample (0, left[i]);
+            right[i] = filter.processSample (1, right[i]);
+        }
+    }
+    else
+    {
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = subBlock.getChannelPointer (ch);
+
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = filter.processSample (static_cast<int> (ch), samples[i]);
+        }
+    }
+
+    filter.snapToZero();
 }
 
 float KXFilter::getTargetFrequency() const

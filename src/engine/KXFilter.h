@@ -55,6 +55,8 @@ private:
     float limitFrequency (float hz) const noexcept;
     static float limitResonance (float q) noexcept;
     void applyTargetType() noexcept;
+    /** Runs the filter over the sub-block in place, then sets its state values below 1e-8 to 0. */
+    void filterInterleaved (const juce::dsp::AudioBlock<float>& subBlock) noexcept;
 
     juce::SpinLock lock;
     float sampleRate = 44100.0f;

@@ -82,9 +82,7 @@ void KXRenderer::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
                 lastFraction = phase - std::floor (phase);
         }
 
-        auto end = i + 1;
-        while (end < numSamples && !needsTransition (position + static_cast<std::int64_t> (end), playing, phase))
-            ++end;
+        const auto end = findNextTransition (position, i + 1, numSamples, playing);
 
         for (size_t k = 0; k < numEngines; ++k)
             engines[k].process (channels[k] + i, static_cast<int> (end - i), steps[k]);
@@ -109,6 +107,52 @@ bool KXRenderer::needsTransition (std::int64_t samplePosition, bool playing, dou
         lastFraction = fraction;
 
     return false;
+}
+
+size_t KXRenderer::findNextTransition (std::int64_t position, size_t from, size_t numSamples, bool playing) noexcept
+{
+    // Stopped and staying stopped: the last fraction is 0, no sample can need a transition.
+    if (!playing && !wasPlaying)
+        return numSamples;
+
+    const auto phaseAt = [&] (size_t index)
+    { return static_cast<double> (position + static_cast<std::int64_t> (index)) / settings.stepLength; };
+
+    for (auto index = from; index < numSamples;)
+    {
+        // Nothing changes before the position reaches 0.
+        if (const auto samplePosition = position + static_cast<std::int64_t> (index); samplePosition < 0)
+        {
+            index += static_cast<size_t> (juce::jmin (-samplePosition, static_cast<std::int64_t> (numSamples - index)));
+            continue;
+        }
+
+        double phase = 0.0;
+        if (needsTransition (position + static_cast<std::int64_t> (index), playing, phase))
+            return index;
+
+        // The phase never decreases, so within a step the fraction only grows and no sample
+        // passes the test until the step's whole part changes: find that sample by bisection,
+        // and give the last fraction the value the sample before it leaves.
+        const auto whole = std::floor (phase);
+        auto low = index, high = numSamples;
+
+        while (high - low > 1)
+        {
+            const auto middle = low + (high - low) / 2;
+            (std::floor (phaseAt (middle)) > whole ? high : low) = middle;
+        }
+
+        if (low > index)
+        {
+            const auto lastPhase = phaseAt (low);
+            lastFraction = lastPhase - std::floor (lastPhase);
+        }
+
+        index = high;
+    }
+
+    return numSamples;
 }
 
 void KXRenderer::publishPosition() noexcept

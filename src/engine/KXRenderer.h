@@ -78,6 +78,9 @@ private:
     /** The transition test of one sample: true when it starts, advances or stops the sequence;
         otherwise it records the sample's fraction of the step. */
     bool needsTransition (std::int64_t samplePosition, bool playing, double& phase) noexcept;
+    /** The first sample from `from` on that needs a transition, or numSamples; the samples before
+        it leave the last fraction as testing them one by one would. */
+    size_t findNextTransition (std::int64_t position, size_t from, size_t numSamples, bool playing) noexcept;
     void transition (bool playing, std::int64_t samplePosition, double phase) noexcept;
     void start (std::int64_t samplePosition, double phase) noexcept;
     void advance() noexcept;

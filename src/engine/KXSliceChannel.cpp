@@ -104,8 +104,101 @@ void KXSliceChannel::finishTransition (bool playing) noexcept
 
 void KXSliceChannel::process (float* samples, int numSamples, const Step& step) noexcept
 {
+    for (int i = 0; i < numSamples;)
+    {
+        if (const auto steady = steadySamples (step, numSamples - i); steady > 0)
+        {
+            processSteady (samples + i, steady, step.playing);
+            i += steady;
+        }
+        else
+        {
+            samples[i] = processSample (samples[i], step);
+            ++i;
+        }
+    }
+}
+
+int KXSliceChannel::steadySamples (const Step& step, int maximum) const noexcept
+{
+    // Stretches in which processSample would take no decision: no replay starting or ending, no
+    // look-ahead, no stop ramp, no end of the buffer. Everything else goes sample by sample.
+    if (stopRamp.remaining > 0)
+        return 0;
+
+    if (!step.playing)
+        return isSounding() ? 0 : maximum;
+
+    if (stopRamp.finished() || playIndex > recordIndex)
+        return 0;
+
+    auto count = juce::jmin (maximum, capacity - recordIndex);
+
+    if (isReplayHeldBack (step))
+        return juce::jmax (0, count);
+
+    if (!hold)
+        count = juce::jmin (count, sliceLength - playIndex);
+
+    if (replayCount == 1 && playIndex <= sliceLength - fadeLength)
+        count = juce::jmin (count, sliceLength - fadeLength - playIndex);
+
+    return juce::jmax (0, count);
+}
+
+void KXSliceChannel::processSteady (float* samples, int numSamples, bool playing) noexcept
+{
+    appendToHistory (samples, numSamples);
+
+    if (playing)
+    {
+        std::copy_n (samples, numSamples, slice.begin() + recordIndex);
+        recordIndex += numSamples;
+    }
+
+    // The same arithmetic as processSample, so the result is bit for bit the same; with the
+    // live gain and the envelope standing still, in a loop the compiler can vectorise.
+    const auto gainIsSteady = !liveInputGain.isSmoothing();
+    const auto liveGain = liveInputGain.getTargetValue();
+
+    if (!playing || (playIndex >= sliceLength && !hold))
+    {
+        if (gainIsSteady)
+            juce::FloatVectorOperations::multiply (samples, liveGain, numSamples);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= liveInputGain.getNextValue();
+
+        return;
+    }
+
+    const auto level = stopRamp.current;
+
+    if (gainIsSteady && isEnvelopeFlat (numSamples))
+    {
+        const auto* replayed = slice.data() + playIndex;
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = samples[i] * liveGain + replayed[i] * level;
+
+        playIndex += numSamples;
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSample (samples[i], step);
+    {
+        const auto output = samples[i] * liveInputGain.getNextValue();
+        samples[i] = output + slice[static_cast<size_t> (playIndex)] * level * envelope();
+        ++playIndex;
+    }
+}
+
+bool KXSliceChannel::isEnvelopeFlat (int numSamples) const noexcept
+{
+    if (playIndex < fadeLength && !noFadeIn)
+        return false;
+
+    return hold || playIndex + numSamples <= soundingEnd - fadeLength;
 }
 
 inline float KXSliceChannel::processSample (float input, const Step& step) noexcept
@@ -159,11 +252,8 @@ void KXSliceChannel::startReplay (const Step& step) noexcept
     accumulatedLength += sliceLength;
     accumulatedSubSlice += subSliceLength;
 
-    // The replays sit on the grid of multiples of step length / repeats; the last one ends with
-    // the step.
-    const auto sub = static_cast<float> (step.length / step.repeats);
-    const auto len = std::min (accumulatedSubSlice + sub - static_cast<float> (accumulatedLength),
-                               static_cast<float> (step.length - accumulatedLength));
+    const auto sub = subSliceFor (step);
+    const auto len = replayLengthFor (step, sub);
 
     if (!(len >= shortestReplaySamples))
     {
@@ -187,6 +277,28 @@ void KXSliceChannel::startReplay (const Step& step) noexcept
     ++replayCount;
     noFadeIn = nextContinues;
     nextContinues = false;
+}
+
+float KXSliceChannel::subSliceFor (const Step& step) noexcept
+{
+    return static_cast<float> (step.length / step.repeats);
+}
+
+float KXSliceChannel::replayLengthFor (const Step& step, float sub) const noexcept
+{
+    // The replays sit on the grid of multiples of step length / repeats; the last one ends with
+    // the step.
+    return std::min (accumulatedSubSlice + sub - static_cast<float> (accumulatedLength),
+                     static_cast<float> (step.length - accumulatedLength));
+}
+
+bool KXSliceChannel::isReplayHeldBack (const Step& step) const noexcept
+{
+    // After a replay too short to sound, the state is the same at every following sample, and so
+    // is the answer: no replay until the step changes.
+    return sliceLength == 0 && subSliceLength == 0.0f && gate == 1.0f && soundingEnd == 0 && !hold &&
+           stopRamp.current == 1.0f && stopRamp.target == 1.0f && stopRamp.remaining == 0 &&
+           !(replayLengthFor (step, subSliceFor (step)) >= shortestReplaySamples);
 }
 
 void KXSliceChannel::lookAhead (const Step& step) noexcept
@@ -232,6 +344,22 @@ void KXSliceChannel::appendToHistory (float input) noexcept
 
     if (historyFilled < capacity)
         ++historyFilled;
+}
+
+void KXSliceChannel::appendToHistory (const float* input, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const auto piece = juce::jmin (numSamples - done, capacity - historyWrite);
+        std::copy_n (input + done, piece, history.begin() + historyWrite);
+        done += piece;
+        historyWrite += piece;
+
+        if (historyWrite == capacity)
+            historyWrite = 0;
+    }
+
+    historyFilled = juce::jmin (capacity, historyFilled + numSamples);
 }
 
 void KXSliceChannel::fillFromHistory (int numSamples) noexcept

@@ -80,12 +80,21 @@ private:
     };
 
     float processSample (float input, const Step& step) noexcept;
+    /** How many of the next samples (at most `maximum`) processSteady can render. */
+    int steadySamples (const Step& step, int maximum) const noexcept;
+    void processSteady (float* samples, int numSamples, bool playing) noexcept;
     void resetReplay() noexcept;
     void startReplay (const Step& step) noexcept;
+    static float subSliceFor (const Step& step) noexcept;
+    float replayLengthFor (const Step& step, float sub) const noexcept;
+    bool isReplayHeldBack (const Step& step) const noexcept;
     void lookAhead (const Step& step) noexcept;
     float envelope() const noexcept;
+    /** True when the envelope is at full level for the next samples. */
+    bool isEnvelopeFlat (int numSamples) const noexcept;
     bool isSounding() const noexcept { return (hold || playIndex < sliceLength) && !stopRamp.finished(); }
     void appendToHistory (float input) noexcept;
+    void appendToHistory (const float* input, int numSamples) noexcept;
     void fillFromHistory (int numSamples) noexcept;
 
     std::vector<float> history, slice;

@@ -123,8 +123,8 @@ TEST_F (AudioPathTest, NoAllocationOrLockOnTheAudioPath)
                 path.sequencer.setQuantization (static_cast<KXNoteLength> (quantization), true);
                 path.sequencer.setMotion (motion, true);
                 path.sequencer.generateRandomSequence();
-                path.filter.setActive (filterOn);
-                path.filter.setType (static_cast<KXFilterType> (quantization % 3));
+                path.sequencer.setFilterActive (filterOn, true);
+                path.sequencer.setFilterType (static_cast<KXFilterType> (quantization % 3), true);
                 path.playhead.setPlaying ((quantization + static_cast<int> (motion)) % 4 != 0, false);
 
                 for (int block = 0; block < 24; ++block)
@@ -277,8 +277,10 @@ TEST_F (AudioPathTest, TheWindowChangesEverythingWhileTheAudioRuns)
                 path.sequencer.setInfinitySteps (static_cast<std::uint8_t> (1 + i % 3), false);
                 path.sequencer.setSlicedDuration ((i % 10) / 10.0, false);
                 path.sequencer.setDryWet ((i % 7) / 7.0, false);
-                path.filter.setFrequency (static_cast<float> (100 + i % 5000));
-                path.filter.setActive (i % 2 == 0);
+                path.sequencer.setFilterFrequency (static_cast<float> (100 + i % 5000), false);
+                path.sequencer.setFilterResonance (static_cast<float> (1 + i % 15), false);
+                path.sequencer.setFilterType (static_cast<KXFilterType> (i % 3), false);
+                path.sequencer.setFilterActive (i % 2 == 0, false);
             }
         });
 

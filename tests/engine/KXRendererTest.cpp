@@ -406,3 +406,55 @@ TEST (RendererStop, TheStopRampLasts240SamplesAt48kHz)
     for (int k = 240; k < 600; ++k)
         ASSERT_EQ (out.getSample (0, k), CodedSignal::sample (0, first + k)) << k;
 }
+
+TEST (RendererBlocks, TheOutputDoesNotDependOnTheBlockSize)
+{
+    // Same settings, same input, cut into blocks of 512, of 1 and of 37 samples: the sample-exact
+    // renderer must give the same output whatever the cut.
+    auto render = [] (int blockSize)
+    {
+        KXTest::AudioPath path;
+        path.prepare (rate);
+        path.sequencer.setFadesBetweenSlices (0.3, true);
+        path.sequencer.setSlicedDuration (0.7, true);
+        path.sequencer.setMotion (KXMotion::pingPong, true);
+        path.sequencer.setQuantization (KXNoteLength::sixteenth, true);
+        for (int i = 0; i < 16; ++i)
+            for (std::uint8_t side = 0; side < 2; ++side)
+                path.sequencer.setStep (side, static_cast<std::uint8_t> (i),
+                                        KXStep{false, false, static_cast<std::uint8_t> (1 + (i * 7 + side) % 5)},
+                                        false);
+
+        std::vector<float> output;
+        const int total = 60000, stopAt = 41000, restartAt = 47000;
+        path.playhead.setPlaying (true, false);
+
+        for (int done = 0; done < total;)
+        {
+            if (done == stopAt)
+                path.playhead.setPlaying (false, false);
+            if (done == restartAt)
+                path.playhead.setPlaying (true, false);
+
+            auto n = juce::jmin (blockSize, total - done);
+            for (const auto event : {stopAt, restartAt})
+                if (done < event && done + n > event)
+                    n = event - done;
+
+            const auto out = path.run (n);
+            for (int i = 0; i < n; ++i)
+                output.push_back (out.getSample (0, i));
+            done += n;
+        }
+        return output;
+    };
+
+    const auto reference = render (512);
+    for (const auto blockSize : {1, 37})
+    {
+        const auto other = render (blockSize);
+        ASSERT_EQ (other.size(), reference.size());
+        for (size_t i = 0; i < reference.size(); ++i)
+            ASSERT_EQ (other[i], reference[i]) << "block size " << blockSize << " sample " << i;
+    }
+}

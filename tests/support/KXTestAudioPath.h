@@ -44,7 +44,7 @@ struct CodedSignal
 };
 
 /** One instance's audio path without the processor: the playhead, the sequencer with its
-    renderer, a filter, the wet mix and the meters, run chunk by chunk in the order of the block
+    renderer and filter, the wet mix and the meters, run chunk by chunk in the order of the block
     processing (dry push, renderer, filter, mix, publication, playhead advance, meters). The
     playhead is driven directly, as the block processing would from the host's transport. */
 struct AudioPath
@@ -114,7 +114,7 @@ struct AudioPath
     TestProcessor processor;
     KXPlayhead playhead{processor};
     KXSequencer sequencer{nullptr, &playhead};
-    KXFilter filter;
+    KXFilter& filter{*sequencer.filter};
     KXWetMix wetMix{sequencer};
     KXLevelMeters meters;
     std::int64_t fed = 0;
