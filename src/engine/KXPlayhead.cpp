@@ -87,7 +87,9 @@ void KXPlayhead::setPlaying (bool shouldPlay, bool)
 
 void KXPlayhead::setTempo (double bpm, bool)
 {
-    if (!isUsable (bpm) || bpm == getTempo())
+    // A tempo so close to 0 that a whole note has no finite length is as unusable as 0 itself.
+    if (!isUsable (bpm) || !isUsable (secondsPerMinute * beatsPerWholeNote / bpm * getSampleRate()) ||
+        bpm == getTempo())
         return;
 
     const juce::ScopedLock sl (processor.getCallbackLock());

@@ -42,8 +42,9 @@ public:
     // playhead has no host parameter, so it has no effect.
     void setSyncToHost (bool sync, bool fromHost);
     void setPlaying (bool playing, bool fromHost);
-    /** Keeps the position on the same beat. A tempo that is not a positive finite number is
-        ignored: it would make every step length infinite or negative. */
+    /** Keeps the position on the same beat. A tempo that is not a positive finite number, or
+        one so small that a whole note would last forever, is ignored: it would make every step
+        length infinite or negative. */
     void setTempo (double bpm, bool fromHost);
 
     /** Recomputes the whole-note, quarter-note and step lengths from tempo and sample rate. */

@@ -1,5 +1,9 @@
 #include "KXProcessor.h"
 
+#include <cmath>
+
+#include "engine/KXFilter.h"
+#include "engine/KXRenderer.h"
 #include "sequencer/KXExposedParameter.h"
 #include "sequencer/KXSequencer.h"
 
@@ -10,6 +14,7 @@ KXProcessor::KXProcessor()
       playhead (*this),
       manager (this, playhead)
 {
+    playhead.setDefaults();
     registerHostParameters();
 }
 
@@ -54,10 +59,97 @@ bool KXProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return layouts.getMainInputChannelSet() == output;
 }
 
-void KXProcessor::prepareToPlay (double, int) {}
+void KXProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    playhead.setSampleRate (sampleRate);
+    playhead.updateSampleMeasurements();
+
+    levelMeters.prepare (sampleRate);
+
+    auto& sequencer = *manager.sequencer;
+    sequencer.renderer->prepare (sampleRate);
+
+    // A chunk may be longer than the host's blocks when the host declares fewer than 512 samples.
+    const juce::dsp::ProcessSpec spec{
+        sampleRate, static_cast<juce::uint32> (juce::jmax (maximumExpectedSamplesPerBlock, maximumChunkSamples)),
+        static_cast<juce::uint32> (getTotalNumOutputChannels())};
+    sequencer.filter->prepare (spec);
+    wetMix.prepare (spec);
+}
+
 void KXProcessor::releaseResources() {}
 
-void KXProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void KXProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    followHostTransport();
+
+    const auto numSamples = buffer.getNumSamples();
+    const juce::dsp::AudioBlock<float> audio (buffer);
+
+    for (int position = 0; position < numSamples;)
+    {
+        const auto length = juce::jmin (maximumChunkSamples, numSamples - position);
+        processChunk (audio.getSubBlock (static_cast<size_t> (position), static_cast<size_t> (length)));
+        position += length;
+    }
+}
+
+void KXProcessor::processChunk (const juce::dsp::AudioBlock<float>& chunk) noexcept
+{
+    auto& sequencer = *manager.sequencer;
+
+    wetMix.pushDry (chunk);
+    sequencer.renderer->process (chunk);
+    sequencer.filter->process (chunk);
+    wetMix.mix (chunk);
+    sequencer.renderer->publishPosition();
+    playhead.advance (static_cast<int> (chunk.getNumSamples()));
+    levelMeters.update (chunk);
+}
+
+void KXProcessor::followHostTransport()
+{
+    auto* host = getPlayHead();
+
+    if (! playhead.isSyncToHost() || host == nullptr)
+        return;
+
+    const auto position = host->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    // An unchanged flag would only take the callback lock again and change nothing.
+    if (position->getIsPlaying() != playhead.isPlaying())
+        playhead.setPlaying (position->getIsPlaying(), true);
+
+    if (const auto bpm = position->getBpm())
+        playhead.setTempo (*bpm, true);
+
+    playhead.setSamplePosition (hostSamplePosition (*position));
+}
+
+std::int64_t KXProcessor::hostSamplePosition (const juce::AudioPlayHead::PositionInfo& position) const noexcept
+{
+    // Beyond this a position in quarter notes has no 64-bit sample position.
+    constexpr double farthestPosition = 9.0e18;
+
+    if (const auto samples = position.getTimeInSamples(); samples.hasValue() && *samples != 0)
+        return *samples;
+
+    // Hosts at the start of their timeline report 0 samples; some report only quarter notes.
+    if (const auto quarterNotes = position.getPpqPosition())
+    {
+        const auto samples = std::floor (*quarterNotes * playhead.getQuarterNoteLength());
+
+        if (std::isfinite (samples) && std::abs (samples) < farthestPosition)
+            return static_cast<std::int64_t> (samples);
+    }
+
+    return 0;
+}
 
 bool KXProcessor::hasEditor() const { return true; }
 

@@ -1,14 +1,31 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <cstdint>
 
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "engine/KXLevelMeters.h"
 #include "engine/KXPlayhead.h"
+#include "engine/KXWetMix.h"
 #include "manager/KXManager.h"
 
-/** The plug-in's audio processor: one per plug-in instance. */
+/** The plug-in's audio processor: one per plug-in instance, the root of every other object of
+    the instance.
+
+    The host's audio thread runs processBlock under the callback lock, which the transport
+    setters, undo and redo and the state reader take too, so none of them runs in the middle of a
+    block. The level meters are written by the audio thread and read by the window without a
+    lock.
+*/
 class KXProcessor : public juce::AudioProcessor
 {
 public:
+    /** The audio is processed in chunks of at most this many samples, whatever the host's block
+        size, so that what is refreshed once per chunk (wet amount, published position, meters)
+        is refreshed at least this often. */
+    static constexpr int maximumChunkSamples = 512;
+
     KXProcessor();
     ~KXProcessor() override;
 
@@ -40,9 +57,19 @@ public:
     // deletes the host parameters, which its sequencer reports to.
     KXPlayhead playhead;
     KXManager manager;
+    KXLevelMeters levelMeters;
+
+protected:
+    /** One chunk of the block, at most maximumChunkSamples long, through the whole audio path:
+        dry copy, slice renderer, filter, mix, position publication, playhead, meters. */
+    virtual void processChunk (const juce::dsp::AudioBlock<float>& chunk) noexcept;
 
 private:
     void registerHostParameters();
+    void followHostTransport();
+    std::int64_t hostSamplePosition (const juce::AudioPlayHead::PositionInfo& position) const noexcept;
+
+    KXWetMix wetMix{*manager.sequencer};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXProcessor)
 };

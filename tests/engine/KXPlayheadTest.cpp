@@ -121,7 +121,7 @@ TEST_F (PlayheadTest, UnusableTempoIsIgnored)
     playhead.setSamplePosition (5000);
 
     for (const auto bpm :
-         {0.0, -10.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+         {0.0, -10.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e-306})
         playhead.setTempo (bpm, false);
 
     EXPECT_EQ (playhead.getTempo(), 120.0);
