@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,58 @@ TEST_F (KXHostedPlugin, IdentityAsTheHostSeesIt)
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+}
+
+TEST_F (KXHostedPlugin, SeventeenParametersInTheirFixedOrderWithTheirTexts)
+{
+    struct Expected
+    {
+        const char* name;
+        const char* defaultText;
+    };
+
+    // The host addresses the parameters by their position: this order is part of every saved
+    // project.
+    const std::array<Expected, 17> expected{{
+        {"WET", "100%"},
+        {"GATE", "100%"},
+        {"SMOOTH", "50%"},
+        {"COMPLEXITY", "40%"},
+        {"SEQUENCERS LENGTH", "16"},
+        {"Quantization", "1/8"},
+        {"MOTION", "FORWARD"},
+        {"INFINITY STEPS", "1"},
+        {"INFINITY ACTIVE", "OFF"},
+        {"STEREO SEQUENCERS", "ON"},
+        {"LINK L-R", "OFF"},
+        {"LOCK STEPS ACTIVE", "OFF"},
+        {"BYPASS", "OFF"},
+        {"FILTER", "17000 HZ"},
+        {"RES", "1"},
+        {"FILTER ACTIVE", "OFF"},
+        {"FILTER TYPE", "LP"},
+    }};
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+
+    // Behind the plug-in's own parameters the VST3 wrapper adds a bypass switch and the
+    // parameters through which VST3 hosts deliver MIDI controllers.
+    ASSERT_GT (parameters.size(), 17);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_GE (plugin->getBypassParameter()->getParameterIndex(), 17);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto* parameter = parameters[static_cast<int> (i)];
+        EXPECT_EQ (parameter->getName (100), expected[i].name) << "index " << i;
+        EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].defaultText) << expected[i].name;
+    }
+
+    EXPECT_EQ (parameters[5]->getText (1.0f, 100), "1/64");
+    EXPECT_EQ (parameters[6]->getText (1.0f, 100), "PING-PONG");
+    EXPECT_EQ (parameters[16]->getText (1.0f, 100), "HP");
 }
 
 TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
