@@ -4,6 +4,7 @@
 
 #include "engine/KXFilter.h"
 #include "engine/KXRenderer.h"
+#include "foundation/KXGlobal.h"
 #include "sequencer/KXExposedParameter.h"
 #include "sequencer/KXSequencer.h"
 
@@ -79,18 +80,31 @@ void KXProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPe
 
 void KXProcessor::releaseResources() {}
 
-void KXProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void KXProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
 
     followHostTransport();
+    midiInput.startBlock();
 
     const auto numSamples = buffer.getNumSamples();
     const juce::dsp::AudioBlock<float> audio (buffer);
+    auto event = midiMessages.cbegin();
+    const auto lastEvent = midiMessages.cend();
 
-    for (int position = 0; position < numSamples;)
+    for (int position = 0;;)
     {
-        const auto length = juce::jmin (maximumChunkSamples, numSamples - position);
+        // Each event is handled before the audio of its sample; those at or after the block's
+        // end, and those of a block without samples, at its end: a lost note-off would leave a
+        // density pad held.
+        for (; event != lastEvent && ((*event).samplePosition <= position || position >= numSamples); ++event)
+            midiInput.handleEvent ((*event).data, (*event).numBytes);
+
+        if (position >= numSamples)
+            break;
+
+        const auto nextEvent = event != lastEvent ? (*event).samplePosition : numSamples;
+        const auto length = juce::jmin (maximumChunkSamples, numSamples - position, nextEvent - position);
         processChunk (audio.getSubBlock (static_cast<size_t> (position), static_cast<size_t> (length)));
         position += length;
     }
@@ -158,8 +172,23 @@ juce::AudioProcessorEditor* KXProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void KXProcessor::getStateInformation (juce::MemoryBlock&) {}
-void KXProcessor::setStateInformation (const void*, int) {}
+void KXProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const KXManager::ScopedHostStateCall hostStateCall;
+    juce::XmlElement state (KXGlobal::stateXmlTag);
+    manager.saveStateToXml (&state, false);
+    copyXmlToBinary (state, destData);
+}
+
+void KXProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const KXManager::ScopedHostStateCall hostStateCall;
+
+    // Anything else, including a preset's element, leaves the instance as it is.
+    if (const auto state = getXmlFromBinary (data, sizeInBytes))
+        if (state->getTagName().equalsIgnoreCase (KXGlobal::stateXmlTag))
+            manager.loadStateFromXml (state.get(), false);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -6,6 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/KXLevelMeters.h"
+#include "engine/KXMidiInput.h"
 #include "engine/KXPlayhead.h"
 #include "engine/KXWetMix.h"
 #include "manager/KXManager.h"
@@ -70,6 +71,8 @@ private:
     std::int64_t hostSamplePosition (const juce::AudioPlayHead::PositionInfo& position) const noexcept;
 
     KXWetMix wetMix{*manager.sequencer};
+    // Goes first, so that no posted action reaches a model being destroyed.
+    KXMidiInput midiInput{manager, playhead};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXProcessor)
 };

@@ -35,9 +35,24 @@ const juce::CriticalSection& KXManager::getCallbackLock() const noexcept
     return processor->getCallbackLock();
 }
 
+namespace
+{
+thread_local int hostStateCalls = 0;
+}
+
+KXManager::ScopedHostStateCall::ScopedHostStateCall() noexcept
+{
+    ++hostStateCalls;
+}
+
+KXManager::ScopedHostStateCall::~ScopedHostStateCall()
+{
+    --hostStateCalls;
+}
+
 void KXManager::setExposedParameterValue (KXExposedParameter* parameter, float value)
 {
-    if (parameter == nullptr || isStandalone())
+    if (parameter == nullptr || isStandalone() || hostStateCalls > 0)
         return;
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();

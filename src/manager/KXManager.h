@@ -68,6 +68,20 @@ public:
         processor that owns it) is gone by then. Does nothing in the standalone program. */
     static void setExposedParameterValue (KXExposedParameter* parameter, float value);
 
+    /** While one exists on a thread, setExposedParameterValue reports nothing from it. The
+        processor holds one while the host saves or restores the instance state: the settings
+        that change meanwhile (the restored ones, or the default preset of a first save) reach the
+        host with the state call itself, whereas reports posted from the host's thread would
+        arrive later as edits of the user's, possibly while the host tears the instance down. */
+    class ScopedHostStateCall
+    {
+    public:
+        ScopedHostStateCall() noexcept;
+        ~ScopedHostStateCall();
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedHostStateCall)
+    };
+
     /** The processor's callback lock, outermost lock of the instance. */
     const juce::CriticalSection& getCallbackLock() const noexcept;
 

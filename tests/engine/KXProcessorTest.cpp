@@ -1,12 +1,17 @@
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "engine/KXFilter.h"
 #include "engine/KXProcessor.h"
 #include "engine/KXRenderer.h"
+#include "foundation/KXGlobal.h"
+#include "manager/KXMidiMappingsManager.h"
 #include "sequencer/KXSequencer.h"
+#include "support/KXHostGestures.h"
 #include "support/KXTestHelpers.h"
 
 namespace
@@ -194,6 +199,36 @@ TEST (KXProcessor, PrepareStartsTheWetAmountWhereItIs)
     KXTest::pumpMessages();
 }
 
+TEST (KXProcessor, FilterSettingsDuringPrepare)
+{
+    // The host may prepare again while the window or an automation thread sets the filter; the
+    // filter is prepared under its own lock (the thread sanitizer build watches).
+    KXProcessor processor;
+    auto& sequencer = *processor.manager.sequencer;
+    std::atomic<bool> done{false};
+
+    std::thread automation (
+        [&]
+        {
+            for (int i = 0; !done; ++i)
+            {
+                sequencer.setFilterFrequency (static_cast<float> (100 + i % 5000), true);
+                sequencer.setFilterResonance (static_cast<float> (1 + i % 14), true);
+                sequencer.setFilterType (static_cast<KXFilterType> (i % 3), true);
+                sequencer.setFilterActive (i % 2 == 0, true);
+            }
+        });
+
+    for (int i = 0; i < 40; ++i)
+        processor.prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, 64 * (1 + i % 4));
+
+    done = true;
+    automation.join();
+    KXTest::pumpMessages();
+
+    EXPECT_EQ (processor.manager.sequencer->filter->getRampLengthSamples(), 479);
+}
+
 TEST (KXProcessor, TheMixIsDryFromTheFirstSampleWhenTheEffectIsOff)
 {
     // A fully dry mix with a filter that changes the wet signal: the mixers must start at their
@@ -227,6 +262,126 @@ TEST (KXProcessor, TheMixIsDryFromTheFirstSampleWhenTheEffectIsOff)
     }
 
     KXTest::pumpMessages();
+}
+
+TEST (KXProcessor, HostStateRoundTrip)
+{
+    KXProcessor first;
+    juce::MemoryBlock initial;
+    first.getStateInformation (initial); // a new instance's first save settles on the default preset
+
+    auto& sequencer = *first.manager.sequencer;
+    sequencer.setDryWet (0.25, true);
+    sequencer.setQuantization (KXNoteLength::sixteenthTriplet, true);
+    sequencer.setStep (0, 3, KXStep{false, true, 7}, false);
+    first.manager.midiMappingsManager->armLearn ("WET");
+    first.manager.midiMappingsManager->completeLearn (33);
+    juce::MemoryBlock saved;
+    first.getStateInformation (saved);
+    EXPECT_NE (saved, initial);
+
+    // The chunk is the framework's binary form of one element named after the state tag.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), KXGlobal::stateXmlTag);
+
+    KXProcessor second;
+    second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    juce::MemoryBlock restored;
+    second.getStateInformation (restored);
+    EXPECT_EQ (restored, saved);
+    EXPECT_EQ (second.manager.sequencer->quantization.get(), KXNoteLength::sixteenthTriplet);
+    EXPECT_EQ (second.manager.sequencer->getStep (0, 3), (KXStep{false, true, 7}));
+    EXPECT_EQ (second.manager.midiMappingsManager->getControllerNumber ("WET"), 33);
+    KXTest::pumpMessages();
+}
+
+TEST (KXProcessor, RestoreAcceptsTheStateTagInAnyCaseAndIgnoresEverythingElse)
+{
+    KXProcessor source;
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved); // a new instance's first save settles on the default preset
+    source.manager.sequencer->setMotion (KXMotion::pingPong, true);
+    saved.reset();
+    source.getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+
+    auto binary = [] (const juce::XmlElement& element)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (element, block);
+        return block;
+    };
+
+    KXProcessor target;
+    juce::MemoryBlock before;
+    target.getStateInformation (before);
+
+    auto restoreAndCompare = [&] (const juce::MemoryBlock& data, bool changes, const char* what)
+    {
+        target.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        juce::MemoryBlock after;
+        target.getStateInformation (after);
+        EXPECT_EQ (after != before, changes) << what;
+        EXPECT_EQ (target.manager.sequencer->motion.get() == KXMotion::pingPong, changes) << what;
+    };
+
+    xml->setTagName (KXGlobal::presetXmlTag);
+    restoreAndCompare (binary (*xml), false, "a preset's element");
+
+    xml->setTagName ("something_else");
+    restoreAndCompare (binary (*xml), false, "another element");
+
+    const char garbage[] = "VC2!this is not a state at all";
+    restoreAndCompare (juce::MemoryBlock (garbage, sizeof (garbage)), false, "arbitrary bytes");
+    restoreAndCompare (juce::MemoryBlock(), false, "nothing");
+    juce::MemoryBlock truncated (saved.getData(), saved.getSize() / 2);
+    restoreAndCompare (truncated, false, "half a state");
+
+    xml->setTagName (KXGlobal::stateXmlTag.toUpperCase());
+    restoreAndCompare (binary (*xml), true, "the state tag in capitals");
+    KXTest::pumpMessages();
+}
+
+TEST (KXProcessor, TheHostsStateCallsReportNoEditsBack)
+{
+    // Restored settings, and the default preset of a first save, reach the host with the state
+    // call; reported one by one afterwards they would look like the user's edits, and could reach
+    // a host that is already tearing the instance down.
+    KXProcessor source;
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+    source.manager.sequencer->setDryWet (0.25, true);
+    source.manager.sequencer->setMotion (KXMotion::pingPong, true);
+    saved.reset();
+    source.getStateInformation (saved);
+
+    for (const auto fromHostThread : {true, false})
+    {
+        KXProcessor target;
+        KXTest::HostGestures host (target);
+
+        auto saveAndRestore = [&]
+        {
+            juce::MemoryBlock first;
+            target.getStateInformation (first);
+            target.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        };
+
+        if (fromHostThread)
+            std::thread (saveAndRestore).join();
+        else
+            saveAndRestore();
+
+        KXTest::pumpMessages();
+        EXPECT_EQ (host.joined(), "") << fromHostThread;
+        EXPECT_EQ (target.manager.sequencer->motion.get(), KXMotion::pingPong);
+
+        // The window's changes are reported as ever.
+        target.manager.sequencer->setDryWet (0.5, false);
+        EXPECT_EQ (host.joined(), "begin 0, value 0 0.5, end 0");
+    }
 }
 
 TEST (KXProcessor, CreatesAnEditor)
