@@ -1,13 +1,58 @@
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "support/KXFakeHostPlayhead.h"
 
 namespace
 {
 // The build passes the plug-in's binary, .../Vellip.vst3/Contents/<arch>/Vellip.so.
 const juce::File bundle = juce::File (VELLIP_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+
+/** Waits until the plug-in has delivered what it posted to its own message thread (a JUCE
+    plug-in on Linux runs one of its own): the values it reports to the host after loading a
+    preset, for one. The host must not be torn down under such a delivery. */
+void settle (juce::AudioPluginInstance& plugin)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++changes; }
+        std::atomic<int> changes{0};
+    };
+
+    constexpr int pollMilliseconds = 25;
+    constexpr int quietPolls = 8;
+    constexpr int maximumPolls = 400;
+
+    ChangeCounter counter;
+    plugin.addListener (&counter);
+
+    for (int poll = 0, quiet = 0, last = -1; poll < maximumPolls && quiet < quietPolls; ++poll)
+    {
+        juce::Thread::sleep (pollMilliseconds);
+        const int now = counter.changes;
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+
+    plugin.removeListener (&counter);
+}
+
+struct SettleAndDelete
+{
+    void operator() (juce::AudioPluginInstance* plugin) const
+    {
+        settle (*plugin);
+        delete plugin;
+    }
+};
+
+using HostedPlugin = std::unique_ptr<juce::AudioPluginInstance, SettleAndDelete>;
 
 class KXHostedPlugin : public ::testing::Test
 {
@@ -22,11 +67,15 @@ protected:
         description = *found[0];
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
+    HostedPlugin load (double sampleRate = 44100.0, int blockSize = 512)
     {
         juce::String error;
-        auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
+        HostedPlugin instance (formats.createPluginInstance (description, sampleRate, blockSize, error).release());
         EXPECT_NE (instance, nullptr) << error;
+
+        if (instance != nullptr)
+            settle (*instance);
+
         return instance;
     }
 
@@ -43,6 +92,34 @@ void fillTestSignal (juce::AudioBuffer<float>& buffer, int64_t& position, double
         if (buffer.getNumChannels() > 1)
             buffer.setSample (1, i, static_cast<float> (position % 1000) / 1000.0f - 0.5f);
     }
+}
+
+/** Runs `seconds` of the test signal through the plug-in in blocks of 512 samples, the host's
+    transport moving on with them; counts the output samples that differ from the input by more
+    than the rounding of a mix of two equal signals. */
+int processAndCountChanges (juce::AudioPluginInstance& plugin, KXTest::FakeHostPlayhead& host, int64_t& position,
+                            double seconds)
+{
+    constexpr int blockSize = 512;
+    constexpr double sampleRate = 44100.0;
+    constexpr float tolerance = 1.0e-6f;
+    int changes = 0;
+
+    for (int done = 0; done < static_cast<int> (seconds * sampleRate); done += blockSize)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        fillTestSignal (buffer, position, sampleRate);
+        const juce::AudioBuffer<float> input (buffer);
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+        host.advance (blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                changes += std::abs (buffer.getSample (ch, i) - input.getSample (ch, i)) > tolerance ? 1 : 0;
+    }
+
+    return changes;
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
@@ -116,7 +193,8 @@ TEST_F (KXHostedPlugin, SeventeenParametersInTheirFixedOrderWithTheirTexts)
     {
         const auto* parameter = parameters[static_cast<int> (i)];
         EXPECT_EQ (parameter->getName (100), expected[i].name) << "index " << i;
-        EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].defaultText) << expected[i].name;
+        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 100), juce::String (expected[i].defaultText))
+            << expected[i].name;
     }
 
     EXPECT_EQ (parameters[5]->getText (1.0f, 100), "1/64");
@@ -133,9 +211,16 @@ TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.sampleRate);
+        KXTest::FakeHostPlayhead host;
         auto plugin = load (c.sampleRate, c.maxBlock);
         ASSERT_NE (plugin, nullptr);
+        plugin->setPlayHead (&host);
         plugin->prepareToPlay (c.sampleRate, c.maxBlock);
+
+        // The first save of a new instance loads the default preset, whose steps repeat.
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        host.play (133.0, 0, c.sampleRate);
 
         int64_t position = 0;
         for (int round = 0; round < 50; ++round)
@@ -146,6 +231,7 @@ TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
                 fillTestSignal (buffer, position, c.sampleRate);
                 juce::MidiBuffer midi;
                 plugin->processBlock (buffer, midi);
+                host.advance (size, c.sampleRate);
                 ASSERT_TRUE (allFinite (buffer));
             }
         }
@@ -167,4 +253,60 @@ TEST_F (KXHostedPlugin, StateSavedByOneInstanceRestoresIntoAnother)
     juce::MemoryBlock again;
     second->getStateInformation (again);
     EXPECT_EQ (again, saved);
+}
+
+TEST_F (KXHostedPlugin, AParameterSetThroughTheHostChangesTheSavedState)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (44100.0, 512);
+    juce::MemoryBlock before;
+    plugin->getStateInformation (before);
+
+    auto* wet = plugin->getParameters()[0];
+    wet->setValueNotifyingHost (0.3f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    EXPECT_EQ (wet->getCurrentValueAsText(), "30%");
+
+    juce::MemoryBlock after;
+    plugin->getStateInformation (after);
+    EXPECT_NE (after, before);
+
+    auto other = load();
+    ASSERT_NE (other, nullptr);
+    other->setStateInformation (after.getData(), static_cast<int> (after.getSize()));
+    EXPECT_NEAR (other->getParameters()[0]->getValue(), 0.3f, 1.0e-6f);
+    EXPECT_EQ (other->getParameters()[0]->getCurrentValueAsText(), "30%");
+}
+
+TEST_F (KXHostedPlugin, StepsSliceTheAudioAndBypassLeavesTheInput)
+{
+    KXTest::FakeHostPlayhead host;
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayHead (&host);
+    plugin->prepareToPlay (44100.0, 512);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state); // loads the default preset, whose steps repeat
+
+    // Stopped, the input passes; playing, the repeated steps replay slices of it.
+    int64_t position = 0;
+    processAndCountChanges (*plugin, host, position, 0.2);
+    EXPECT_EQ (processAndCountChanges (*plugin, host, position, 1.0), 0);
+
+    host.play (120.0, 0);
+    EXPECT_GT (processAndCountChanges (*plugin, host, position, 4.0), 44100);
+
+    // Bypassed, the effect fades out (the mix within 55 ms) and leaves the input untouched.
+    auto* bypass = plugin->getParameters()[12];
+    ASSERT_EQ (bypass->getName (100), "BYPASS");
+    bypass->setValueNotifyingHost (1.0f);
+    processAndCountChanges (*plugin, host, position, 0.2);
+    EXPECT_EQ (processAndCountChanges (*plugin, host, position, 2.0), 0);
+
+    bypass->setValueNotifyingHost (0.0f);
+    EXPECT_GT (processAndCountChanges (*plugin, host, position, 4.0), 44100);
 }
