@@ -11,32 +11,13 @@
 #include "sequencer/KXSequencer.h"
 #include "support/KXAllocationCounter.h"
 #include "support/KXFakeHostPlayhead.h"
+#include "support/KXChunkRecorder.h"
 #include "support/KXTestHelpers.h"
 
 namespace
 {
 constexpr double rate = 44100.0;
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-/** A processor that records the length of every chunk it processes, and the dry/wet value the
-    chunk was processed with, which shows whether an event came before it. */
-struct ChunkRecorder : KXProcessor
-{
-    void processChunk (const juce::dsp::AudioBlock<float>& chunk) noexcept override
-    {
-        if (recording)
-        {
-            lengths.push_back (static_cast<int> (chunk.getNumSamples()));
-            dryWets.push_back (manager.sequencer->dryWet.get());
-        }
-
-        KXProcessor::processChunk (chunk);
-    }
-
-    bool recording = true;
-    std::vector<int> lengths;
-    std::vector<double> dryWets;
-};
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
@@ -72,7 +53,7 @@ struct BlockProcessingTest : ::testing::Test
     }
 
     KXTest::FakeHostPlayhead host;
-    ChunkRecorder processor;
+    KXTest::ChunkRecorder processor;
     juce::MidiBuffer midi;
     std::int64_t fed = 0;
 };

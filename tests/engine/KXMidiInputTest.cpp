@@ -11,6 +11,7 @@
 #include "manager/KXLibraryManager.h"
 #include "manager/KXMidiMappingsManager.h"
 #include "sequencer/KXSequencer.h"
+#include "support/KXChunkRecorder.h"
 #include "support/KXTestHelpers.h"
 
 namespace
@@ -20,21 +21,6 @@ struct PadEvents : KXSequencer::Listener
 {
     void momentaryDensityChanged (int pad, bool pressed) override { events.emplace_back (pad, pressed); }
     std::vector<std::pair<int, bool>> events;
-};
-
-/** A processor that records, per chunk, its length and the dry/wet value it was processed with,
-    which shows whether an event came before it. */
-struct ChunkRecorder : KXProcessor
-{
-    void processChunk (const juce::dsp::AudioBlock<float>& chunk) noexcept override
-    {
-        lengths.push_back (static_cast<int> (chunk.getNumSamples()));
-        dryWets.push_back (manager.sequencer->dryWet.get());
-        KXProcessor::processChunk (chunk);
-    }
-
-    std::vector<int> lengths;
-    std::vector<double> dryWets;
 };
 
 struct MidiInputTest : ::testing::Test
@@ -103,7 +89,7 @@ struct MidiInputTest : ::testing::Test
 
     static int density (int pad) { return KXGlobal::momentaryDensities[static_cast<size_t> (pad)]; }
 
-    ChunkRecorder processor;
+    KXTest::ChunkRecorder processor;
     KXManager& manager = processor.manager;
     KXSequencer& sequencer = *manager.sequencer;
     KXMidiMappingsManager& mappings = *manager.midiMappingsManager;
