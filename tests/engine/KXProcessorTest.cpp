@@ -207,23 +207,26 @@ TEST (KXProcessor, FilterSettingsDuringPrepare)
     auto& sequencer = *processor.manager.sequencer;
     std::atomic<bool> done{false};
 
+    // A bounded number of changes: each one posts notifications to the message thread, and an
+    // unbounded loop floods its queue (very slow under the sanitizers).
     std::thread automation (
         [&]
         {
-            for (int i = 0; !done; ++i)
+            for (int i = 0; i < 2000; ++i)
             {
                 sequencer.setFilterFrequency (static_cast<float> (100 + i % 5000), true);
                 sequencer.setFilterResonance (static_cast<float> (1 + i % 14), true);
                 sequencer.setFilterType (static_cast<KXFilterType> (i % 3), true);
                 sequencer.setFilterActive (i % 2 == 0, true);
             }
+            done = true;
         });
 
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 4 || ! done; ++i)
         processor.prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, 64 * (1 + i % 4));
 
-    done = true;
     automation.join();
+    processor.prepareToPlay (96000.0, 256);
     KXTest::pumpMessages();
 
     EXPECT_EQ (processor.manager.sequencer->filter->getRampLengthSamples(), 479);
