@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "foundation/KXMessageThreadQueue.h"
+
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -11,12 +13,24 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace KXTest
 {
-/** Delivers every message waiting on the message thread (posted calls, timers that are due). */
+/** Delivers one round of what waits for the message thread: the calls queued for it by other
+    threads, then the next posted message (posted calls, timers that are due); false when there
+    was no message. */
+inline bool deliverOnce()
+{
+    KXMessageThreadQueue::deliverPendingCalls();
+    return juce::dispatchNextMessageOnSystemQueue (true);
+}
+
+/** Delivers everything waiting on the message thread: queued calls, posted messages and the
+    timers that are due. */
 inline void pumpMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
+    while (deliverOnce())
     {
     }
+
+    KXMessageThreadQueue::deliverPendingCalls();
 }
 
 /** Runs the message loop until the condition holds or the time runs out; true when it holds. */
@@ -24,12 +38,12 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMillis
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
 
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
 
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (!deliverOnce())
             juce::Thread::sleep (1);
     }
 

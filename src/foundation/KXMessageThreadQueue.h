@@ -1,0 +1,116 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include <juce_events/juce_events.h>
+
+/** Hands calls from any thread, the audio thread included, to the message thread without
+    allocating or taking a lock: each call is built in one of a fixed number of slots made when
+    the queue is made, and the message thread runs them in the order in which they were queued.
+
+    Posting a message to the message thread takes the framework's queue lock, so the queue never
+    posts: a timer of its own delivers it, and deliverPending() delivers it at once on the
+    message thread. One queue serves the process (every user holds a
+    juce::SharedResourcePointer to it), so that calls queued one after the other by one thread
+    are delivered in that order whatever object they are for.
+
+    A full queue refuses a call. A user that must not lose what the call would have shown keeps
+    a Request, which is never refused: raised from any thread, it runs once on the message thread
+    after the queued calls, however often it was raised meanwhile.
+*/
+class KXMessageThreadQueue : private juce::Timer
+{
+public:
+    static constexpr size_t capacity = 4096;
+    static constexpr size_t callBytes = 48;
+    static constexpr int deliveryIntervalMilliseconds = 15;
+
+    /** Something to do once on the message thread, raised without allocating. */
+    class Request
+    {
+    public:
+        virtual ~Request() = default;
+
+        /** Message thread, after the calls queued before it. */
+        virtual void run() = 0;
+
+    private:
+        friend class KXMessageThreadQueue;
+        std::atomic<bool> raised{false};
+        Request* next = nullptr;
+    };
+
+    KXMessageThreadQueue();
+    ~KXMessageThreadQueue() override;
+
+    /** Queues call () for the message thread; false, with nothing queued, when the queue is full.
+        Never allocates or locks. The call is moved into its slot and destroyed after it has run
+        (or with the queue). */
+    template <typename Call> bool post (Call&& call) noexcept
+    {
+        using Stored = std::decay_t<Call>;
+        static_assert (sizeof (Stored) <= callBytes && alignof (Stored) <= alignof (std::max_align_t),
+                       "a queued call must fit its slot: capture less");
+        static_assert (std::is_nothrow_constructible_v<Stored, Call&&>);
+
+        auto* slot = claimSlot();
+
+        if (slot == nullptr)
+            return false;
+
+        new (slot->storage) Stored (std::forward<Call> (call));
+        slot->runAndDestroy = [] (void* storage, bool run)
+        {
+            auto* stored = std::launder (static_cast<Stored*> (storage));
+
+            if (run)
+                (*stored)();
+
+            stored->~Stored();
+        };
+        publish (*slot);
+        return true;
+    }
+
+    /** Raises a request; a request already raised and not yet run stays raised once. */
+    void raise (Request& request) noexcept;
+
+    /** Forgets a raised request that has not run; message thread (or once nothing can raise it
+        any more). Its owner calls it before the request goes. */
+    void withdraw (Request& request);
+
+    /** Runs every queued call, then every raised request; message thread only. A call that
+        delivers again (a nested message loop) returns at once. */
+    void deliverPending();
+
+    /** Delivers the process's queue if there is one; message thread only. */
+    static void deliverPendingCalls();
+
+private:
+    struct Slot
+    {
+        std::atomic<size_t> sequence{0};
+        void (*runAndDestroy) (void*, bool) = nullptr;
+        alignas (std::max_align_t) unsigned char storage[callBytes];
+    };
+
+    Slot* claimSlot() noexcept;
+    void publish (Slot& slot) noexcept;
+    bool runNext (bool run);
+    void timerCallback() override;
+
+    std::unique_ptr<Slot[]> slots;
+    std::atomic<size_t> enqueuePosition{0};
+    size_t dequeuePosition = 0;
+    std::atomic<Request*> raisedRequests{nullptr};
+    Request* requestsBeingRun = nullptr;
+    juce::CriticalSection requestLock;
+    bool delivering = false;
+
+    JUCE_DECLARE_NON_COPYABLE (KXMessageThreadQueue)
+};
