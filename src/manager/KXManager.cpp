@@ -28,6 +28,7 @@ KXManager::KXManager (KXProcessor* owner, KXPlayhead& instancePlayhead)
 KXManager::~KXManager()
 {
     listeners.cancelPendingCalls();
+    messageThreadQueue->withdraw (missedHostReports);
 }
 
 const juce::CriticalSection& KXManager::getCallbackLock() const noexcept
@@ -50,9 +51,9 @@ KXManager::ScopedHostStateCall::~ScopedHostStateCall()
     --hostStateCalls;
 }
 
-void KXManager::setExposedParameterValue (KXExposedParameter* parameter, float value)
+void KXManager::reportToHost (KXExposedParameter& parameter, float value)
 {
-    if (parameter == nullptr || isStandalone() || hostStateCalls > 0)
+    if (isStandalone() || hostStateCalls > 0)
         return;
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -62,16 +63,38 @@ void KXManager::setExposedParameterValue (KXExposedParameter* parameter, float v
 
     if (messageManager->isThisTheMessageThread())
     {
-        parameter->setValueNotifyingHost (value);
+        parameter.setValueNotifyingHost (value);
         return;
     }
 
-    juce::MessageManager::callAsync (
-        [target = juce::WeakReference<KXExposedParameter> (parameter), value]
+    // The parameter made its weak-reference holder when it was built, so this copies a pointer.
+    const auto queued = messageThreadQueue->post (
+        [target = juce::WeakReference<KXExposedParameter> (&parameter), value]() noexcept
         {
             if (auto* alive = target.get())
                 alive->setValueNotifyingHost (value);
         });
+
+    if (!queued && juce::isPositiveAndBelow (parameter.getParameterIndex(), 64))
+    {
+        missedHostReports.parameters.fetch_or (std::uint64_t{1} << parameter.getParameterIndex());
+        messageThreadQueue->raise (missedHostReports);
+    }
+}
+
+void KXManager::MissedHostReports::run()
+{
+    const auto missed = parameters.exchange (0);
+
+    if (manager.processor == nullptr)
+        return;
+
+    const auto& hostParameters = manager.processor->getParameters();
+
+    for (int index = 0; index < hostParameters.size(); ++index)
+        if ((missed & (std::uint64_t{1} << index)) != 0)
+            if (auto* exposed = dynamic_cast<KXExposedParameter*> (hostParameters[index]))
+                exposed->setValueNotifyingHost (exposed->getValue());
 }
 
 juce::XmlElement* KXManager::findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef tag)

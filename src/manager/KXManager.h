@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "foundation/KXListenerList.h"
+#include "foundation/KXMessageThreadQueue.h"
 #include "manager/KXActionManager.h"
 #include "manager/KXExtraPanel.h"
 #include "manager/KXLibraryManager.h"
@@ -13,6 +14,7 @@
 #include "manager/KXMidiMappingsManager.h"
 #include "manager/KXPopupController.h"
 #include "manager/KXThreadPool.h"
+#include "sequencer/KXHostValueReporter.h"
 #include "sequencer/KXSequencer.h"
 
 class KXExposedParameter;
@@ -26,7 +28,7 @@ class KXProcessor;
     Lock order of the instance, outermost first: the processor's callback lock, the preset
     library's lock, this manager's lock, the sequencer's lock.
 */
-class KXManager
+class KXManager : public KXHostValueReporter
 {
 public:
     class Listener
@@ -44,7 +46,7 @@ public:
     };
 
     KXManager (KXProcessor* owner, KXPlayhead& instancePlayhead);
-    ~KXManager();
+    ~KXManager() override;
 
     void setEditorHeight (int height, bool notify);
     void setExtraPanel (KXExtraPanel panel);
@@ -63,12 +65,14 @@ public:
     void loadStateFromXml (juce::XmlElement* xml, bool isPreset);
 
     /** Reports a setting changed by anything but the host to its host parameter, as a change
-        gesture of its own sent from the message thread. From any other thread the push is
-        posted, carrying the value of the moment; it is dropped when the parameter (and so the
-        processor that owns it) is gone by then. Does nothing in the standalone program. */
-    static void setExposedParameterValue (KXExposedParameter* parameter, float value);
+        gesture of its own sent from the message thread. From any other thread the report is
+        queued without allocating or locking, carrying the value of the moment, behind the
+        notifications queued before it; it is dropped when the parameter (and so the processor
+        that owns it) is gone by then. A report refused by a full queue is made up for on the
+        message thread with the parameter's value then. Does nothing in the standalone program. */
+    void reportToHost (KXExposedParameter& parameter, float value) override;
 
-    /** While one exists on a thread, setExposedParameterValue reports nothing from it. The
+    /** While one exists on a thread, reportToHost reports nothing from it. The
         processor holds one while the host saves or restores the instance state: the settings
         that change meanwhile (the restored ones, or the default preset of a first save) reach the
         host with the state call itself, whereas reports posted from the host's thread would
@@ -117,5 +121,18 @@ public:
     std::atomic<bool> loadDefaultPresetOnFirstSave{true};
 
 private:
+    /** Reports, on the message thread, the values whose reports a full queue refused. */
+    struct MissedHostReports : KXMessageThreadQueue::Request
+    {
+        explicit MissedHostReports (KXManager& owner) : manager (owner) {}
+        void run() override;
+
+        KXManager& manager;
+        std::atomic<std::uint64_t> parameters{0};
+    };
+
+    juce::SharedResourcePointer<KXMessageThreadQueue> messageThreadQueue;
+    MissedHostReports missedHostReports{*this};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXManager)
 };

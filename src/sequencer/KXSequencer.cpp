@@ -9,7 +9,8 @@
 using namespace KXSequencerInternals;
 
 //==============================================================================
-KXSequencer::KXSequencer (KXManager* owner, KXPlayhead* instancePlayhead) : manager (owner), playhead (instancePlayhead)
+KXSequencer::KXSequencer (KXHostValueReporter* hostValues, KXPlayhead* instancePlayhead)
+    : hostValueReporter (hostValues), playhead (instancePlayhead)
 {
     // The audio thread regenerates and takes momentary snapshots; with the capacity of the
     // longest sequence reserved, refilling the orders never allocates there.

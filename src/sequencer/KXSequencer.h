@@ -14,6 +14,7 @@
 #include "foundation/KXRelaxed.h"
 #include "sequencer/KXExposedParameterBinding.h"
 #include "sequencer/KXFilterType.h"
+#include "sequencer/KXHostValueReporter.h"
 #include "sequencer/KXMotion.h"
 #include "sequencer/KXNoteLength.h"
 #include "sequencer/KXRandomType.h"
@@ -21,7 +22,6 @@
 
 class KXExposedParameter;
 class KXFilter;
-class KXManager;
 class KXPlayhead;
 class KXRenderer;
 
@@ -79,8 +79,9 @@ public:
         virtual void filterActiveChanged (bool) {}
     };
 
-    /** Built by the manager; the playhead is handed on to the renderer. */
-    KXSequencer (KXManager* owner, KXPlayhead* instancePlayhead);
+    /** The playhead is handed on to the renderer; settings changed by anything but the host are
+        reported to hostValues (none: not reported). */
+    KXSequencer (KXHostValueReporter* hostValues, KXPlayhead* instancePlayhead);
     ~KXSequencer();
 
     //==============================================================================
@@ -182,7 +183,7 @@ public:
     std::atomic<double> playPosition{-1.0};
     std::atomic<double> currentStep{-1.0};
 
-    KXManager* const manager;
+    KXHostValueReporter* const hostValueReporter;
     KXPlayhead* const playhead;
 
     KXRelaxed::Atomic<std::uint8_t> numOfStepsIndex{3};

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "foundation/KXParametersIDs.h"
-#include "manager/KXManager.h"
 #include "sequencer/KXExposedParameter.h"
 
 namespace
@@ -185,11 +184,11 @@ KXExposedParameterBinding switchBinding (const juce::String& identifier, bool de
 
 void KXSequencer::pushToHost (HostParameter parameter)
 {
-    if (parameter == noHostParameter)
+    if (parameter == noHostParameter || hostValueReporter == nullptr)
         return;
 
     if (auto* exposed = exposedParameters[static_cast<size_t> (parameter)])
-        KXManager::setExposedParameterValue (exposed, exposed->getValue());
+        hostValueReporter->reportToHost (*exposed, exposed->getValue());
 }
 
 //==============================================================================
