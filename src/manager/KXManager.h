@@ -134,5 +134,10 @@ private:
     juce::SharedResourcePointer<KXMessageThreadQueue> messageThreadQueue;
     MissedHostReports missedHostReports{*this};
 
+    /** What a preset load replaces (the sequencer and the quick presets), as text. */
+    juce::String soundStateText() const;
+
+    juce::String soundAtConstruction;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXManager)
 };
