@@ -145,6 +145,23 @@ bool readsOrWritesPresetFiles (int action) noexcept
     return action == decrementPreset || action == incrementPreset || isQuickPreset (action);
 }
 
+/** The quick-preset slots and density pads, which give up their controller to a newer learn. */
+constexpr std::uint64_t padActions = ~((std::uint64_t{1} << firstSlot) - 1);
+
+constexpr std::uint64_t bitOf (int action) noexcept
+{
+    return std::uint64_t{1} << action;
+}
+
+// An armed or completed learn in one atomic value: its number, then 8 bits of action or
+// controller number.
+constexpr int notAnAction = 0xff;
+
+constexpr std::int64_t packLearn (std::int64_t number, int low) noexcept
+{
+    return (number << 8) | low;
+}
+
 constexpr int noteOff = 0x80;
 constexpr int noteOn = 0x90;
 constexpr int controlChange = 0xb0;
@@ -152,14 +169,69 @@ constexpr double controllerScale = 127.0;
 } // namespace
 
 KXMidiInput::KXMidiInput (KXManager& instanceManager, KXPlayhead& instancePlayhead)
-    : manager (instanceManager), playhead (instancePlayhead),
+    : manager (instanceManager), playhead (instancePlayhead), mappings (*manager.midiMappingsManager),
       triggerRootNoteIndex (manager.sequencer->triggerRootNoteIndex.get())
 {
+    mappings.listeners.add (this);
+    mappingsChanged();
 }
 
 KXMidiInput::~KXMidiInput()
 {
-    cancelPendingUpdate();
+    mappings.listeners.remove (this);
+    messageThreadQueue->withdraw (learnCompletion);
+
+    const juce::ScopedLock sl (liveness->lock);
+    liveness->alive = false;
+}
+
+void KXMidiInput::mappingsChanged()
+{
+    std::array<std::uint64_t, 128> table{};
+    bool armed = false;
+    juce::String target;
+    {
+        const juce::ScopedLock sl (mappings.lock);
+
+        for (const auto& [componentID, controller] : mappings.mappings)
+            if (const auto action = actionFor (componentID); action >= 0 && juce::isPositiveAndBelow (controller, 128))
+                table[static_cast<size_t> (controller)] |= bitOf (action);
+
+        armed = mappings.learnActive && mappings.learnTarget.isNotEmpty();
+        target = mappings.learnTarget;
+    }
+
+    for (size_t controller = 0; controller < table.size(); ++controller)
+        actionsByController[controller].store (table[controller]);
+
+    if (armed != learnArmed || target != learnTarget)
+        ++learnNumber;
+
+    learnArmed = armed;
+    learnTarget = target;
+
+    // A learn the audio thread has completed stays taken until its completion is stored.
+    const auto completed = completedLearn.load();
+    const auto taken = completed != noLearn && (completed >> 8) == learnNumber;
+
+    if (armed && !taken)
+    {
+        const auto action = actionFor (target);
+        armedLearn.store (packLearn (learnNumber, action >= 0 ? action : notAnAction));
+    }
+    else
+    {
+        armedLearn.store (noLearn);
+    }
+}
+
+void KXMidiInput::LearnCompletion::run()
+{
+    const auto completed = input.completedLearn.exchange (noLearn);
+
+    // A learn armed again, removed or completed from the window meanwhile stays as it is.
+    if (completed != noLearn && (completed >> 8) == input.learnNumber)
+        input.mappings.completeLearn (static_cast<int> (completed & 0xff));
 }
 
 void KXMidiInput::startBlock()
@@ -248,62 +320,67 @@ void KXMidiInput::releaseHeldTriggerNotes()
 
 void KXMidiInput::handleController (int controller, double value)
 {
-    manager.midiMappingsManager->completeLearn (controller);
+    completeArmedLearn (controller);
 
-    const auto actions = actionsMappedTo (controller);
+    const auto actions = actionsByController[static_cast<size_t> (controller)].load();
 
     for (int action = 0; action < numActions; ++action)
     {
-        if ((actions & (std::uint64_t{1} << action)) == 0 || !firesAt (action, value))
+        if ((actions & bitOf (action)) == 0 || !firesAt (action, value))
             continue;
 
-        if (deferredFifo.getNumReady() == 0 && !readsOrWritesPresetFiles (action))
-        {
+        if (deferredActions.load() == 0 && !readsOrWritesPresetFiles (action))
             perform (action, value);
-            continue;
-        }
-
-        // A full queue means the message thread has stalled for a thousand actions; the newest
-        // are dropped rather than run out of order.
-        const auto write = deferredFifo.write (1);
-
-        if (write.blockSize1 > 0)
-        {
-            deferredActions[static_cast<size_t> (write.startIndex1)] = {action, value};
-            triggerAsyncUpdate();
-        }
+        else
+            defer (action, value);
     }
 }
 
-std::uint64_t KXMidiInput::actionsMappedTo (int controller) const
+void KXMidiInput::completeArmedLearn (int controller)
 {
-    auto& mappings = *manager.midiMappingsManager;
-    std::uint64_t actions = 0;
+    const auto armed = armedLearn.exchange (noLearn);
 
-    // The window edits the table under this lock; the actions run after it is released, since
-    // they take locks that come before it.
-    const juce::ScopedLock sl (mappings.lock);
+    if (armed == noLearn)
+        return;
 
-    for (const auto& [componentID, mappedController] : mappings.mappings)
-        if (mappedController == controller)
-            if (const auto action = actionFor (componentID); action >= 0)
-                actions |= std::uint64_t{1} << action;
-
-    return actions;
-}
-
-void KXMidiInput::handleAsyncUpdate()
-{
-    // The audio thread keeps queueing while an action is still here, so each one leaves the
-    // queue only after it has run.
-    while (deferredFifo.getNumReady() > 0)
+    // The table follows the learn at once, as the mapping will: the control leaves its previous
+    // controller, and pads give this controller up.
+    if (const auto action = static_cast<int> (armed & 0xff); action != notAnAction)
     {
-        int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-        deferredFifo.prepareToRead (1, start1, size1, start2, size2);
-        const auto deferred = deferredActions[static_cast<size_t> (start1)];
-        perform (deferred.action, deferred.value);
-        deferredFifo.finishedRead (1);
+        for (auto& actions : actionsByController)
+            actions.fetch_and (~bitOf (action));
+
+        auto& actions = actionsByController[static_cast<size_t> (controller)];
+        actions.fetch_and (~padActions);
+        actions.fetch_or (bitOf (action));
     }
+
+    completedLearn.store (packLearn (armed >> 8, controller));
+    messageThreadQueue->raise (learnCompletion);
+}
+
+void KXMidiInput::defer (int action, double value)
+{
+    // Counted before it is queued, so that no action after it can run in the block first.
+    ++deferredActions;
+
+    const auto queued = messageThreadQueue->post (
+        [l = liveness, this, action, value]() noexcept
+        {
+            const juce::ScopedLock sl (l->lock);
+
+            if (!l->alive)
+                return;
+
+            // Leaves the count only after it has run, so that the block keeps queueing behind it.
+            perform (action, value);
+            --deferredActions;
+        });
+
+    // A full queue means the message thread has stalled for thousands of calls; the newest
+    // action is dropped rather than run out of order.
+    if (!queued)
+        --deferredActions;
 }
 
 void KXMidiInput::perform (int action, double value)

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 
 #include <juce_events/juce_events.h>
+
+#include "foundation/KXMessageThreadQueue.h"
+#include "manager/KXMidiMappingsManager.h"
 
 class KXManager;
 class KXPlayhead;
@@ -13,12 +18,15 @@ class KXPlayhead;
     notes play the density pads, control changes complete a pending MIDI learn and drive the
     learned controls and actions. Events on all sixteen channels are handled alike.
 
-    Audio thread, under the processor's callback lock. The actions that read or write preset
-    files (previous and next preset, quick-preset slots) must not make the audio thread wait on
-    the disk: they are posted to the message thread, and every learned action that follows one
-    of them waits behind it until it has run, so that the actions keep their order and effect.
+    Audio thread, under the processor's callback lock; it neither allocates nor takes a lock of
+    its own. It reads the mappings from a table by controller that the message thread rebuilds
+    whenever they change. A learn acts at once in that table; the mapping itself is stored on the
+    message thread. The actions that read or write preset files (previous and next preset,
+    quick-preset slots) must not make the audio thread wait on the disk: they are queued for the
+    message thread, and every learned action that follows one of them waits behind it until it
+    has run, so that the actions keep their order and effect.
 */
-class KXMidiInput : private juce::AsyncUpdater
+class KXMidiInput : private KXMidiMappingsManager::Listener
 {
 public:
     KXMidiInput (KXManager& instanceManager, KXPlayhead& instancePlayhead);
@@ -34,24 +42,53 @@ public:
     void handleEvent (const juce::uint8* data, int numBytes);
 
 private:
-    struct DeferredAction
+    /** Stores, on the message thread, the mapping of a learn the audio thread completed. */
+    struct LearnCompletion : KXMessageThreadQueue::Request
     {
-        int action = 0;
-        double value = 0.0;
+        explicit LearnCompletion (KXMidiInput& owner) : input (owner) {}
+        void run() override;
+
+        KXMidiInput& input;
     };
 
-    /** Enough for a controller sweep while the message thread is busy with a preset load. */
-    static constexpr int deferredCapacity = 1024;
+    /** Whether the calls queued for the message thread may still reach this object. */
+    struct Liveness
+    {
+        juce::CriticalSection lock;
+        bool alive = true;
+    };
 
     void handleTriggerNote (int note, bool pressed);
     void releaseHeldTriggerNotes();
     void handleController (int controller, double value);
-    std::uint64_t actionsMappedTo (int controller) const;
+    void completeArmedLearn (int controller);
+    void defer (int action, double value);
     void perform (int action, double value);
-    void handleAsyncUpdate() override;
+    void mappingsChanged() override;
 
     KXManager& manager;
     KXPlayhead& playhead;
+    KXMidiMappingsManager& mappings;
+    juce::SharedResourcePointer<KXMessageThreadQueue> messageThreadQueue;
+    std::shared_ptr<Liveness> liveness = std::make_shared<Liveness>();
+
+    /** The actions mapped to each controller number, one bit each. */
+    std::array<std::atomic<std::uint64_t>, 128> actionsByController{};
+
+    /** The armed learn as the audio thread sees it (its number and its action), or noLearn; and
+        the learn the audio thread completed (its number and the controller), or noLearn. */
+    static constexpr std::int64_t noLearn = -1;
+    std::atomic<std::int64_t> armedLearn{noLearn}, completedLearn{noLearn};
+    LearnCompletion learnCompletion{*this};
+
+    // Message thread: the learn last armed, numbered so that a completion from the audio thread
+    // cannot complete a learn armed after it.
+    std::int64_t learnNumber = 0;
+    bool learnArmed = false;
+    juce::String learnTarget;
+
+    /** Preset-file actions queued and not yet run; the actions after them queue behind. */
+    std::atomic<int> deferredActions{0};
 
     bool ignoreMidiInput = false;
     int triggerRootNoteIndex = 0;
@@ -59,9 +96,6 @@ private:
     /** Trigger notes pressed and not yet released, by note number; the note-offs of those held
         when the trigger notes were forgotten are ignored. */
     std::bitset<128> pressedNotes, forgottenNotes;
-
-    juce::AbstractFifo deferredFifo{deferredCapacity};
-    std::array<DeferredAction, deferredCapacity> deferredActions{};
 
     JUCE_DECLARE_NON_COPYABLE (KXMidiInput)
 };

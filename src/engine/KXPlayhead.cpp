@@ -37,6 +37,26 @@ bool isUsable (double value) noexcept
 {
     return std::isfinite (value) && value > 0.0;
 }
+
+/** The callback lock around a setter. The block processing calls the setters while it holds
+    the lock already, so trying first means the audio thread never asks for a lock it may wait
+    for; any other thread waits for the block to end, as it must. */
+class CallbackLockScope
+{
+public:
+    explicit CallbackLockScope (const juce::CriticalSection& lockToUse) : lock (lockToUse)
+    {
+        if (!lock.tryEnter())
+            lock.enter();
+    }
+
+    ~CallbackLockScope() { lock.exit(); }
+
+private:
+    const juce::CriticalSection& lock;
+
+    JUCE_DECLARE_NON_COPYABLE (CallbackLockScope)
+};
 } // namespace
 
 KXPlayhead::KXPlayhead (juce::AudioProcessor& owner) : processor (owner)
@@ -64,14 +84,14 @@ void KXPlayhead::setSyncToHost (bool sync, bool)
     if (sync == isSyncToHost())
         return;
 
-    const juce::ScopedLock sl (processor.getCallbackLock());
+    const CallbackLockScope sl (processor.getCallbackLock());
     syncToHost.store (sync, std::memory_order_relaxed);
     listeners.call ([this] (Listener& l) { l.syncToHostChanged (isSyncToHost()); });
 }
 
 void KXPlayhead::setPlaying (bool shouldPlay, bool)
 {
-    const juce::ScopedLock sl (processor.getCallbackLock());
+    const CallbackLockScope sl (processor.getCallbackLock());
 
     // "Play" on the own transport restarts the sequence, also while it already plays.
     if (shouldPlay && !isSyncToHost())
@@ -92,7 +112,7 @@ void KXPlayhead::setTempo (double bpm, bool)
         bpm == getTempo())
         return;
 
-    const juce::ScopedLock sl (processor.getCallbackLock());
+    const CallbackLockScope sl (processor.getCallbackLock());
     const auto ratio = getTempo() / bpm;
     const auto position = static_cast<double> (getSamplePosition());
     samplePosition.store (static_cast<std::int64_t> (std::floor (position * ratio)), std::memory_order_relaxed);

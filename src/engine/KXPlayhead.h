@@ -12,8 +12,10 @@
     one sequencer step for each of the fifteen note lengths.
 
     The setters take the owning processor's callback lock, so they never run in the middle of a
-    block; the audio thread reads every field directly, the window reads the flags and the tempo
-    without a lock. Every field is a single atomic value, so no reader ever sees half of one.
+    block (the block processing, which holds it, calls them without waiting); their
+    notifications from the audio thread are queued without allocating; the audio thread reads every field directly, the
+   window reads the flags and the tempo without a lock. Every field is a single atomic value, so no reader ever sees
+   half of one.
 */
 class KXPlayhead
 {

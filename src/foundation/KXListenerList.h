@@ -84,12 +84,10 @@ public:
         captures the owner and plain values); with no message manager running it is dropped. */
     template <typename Callback> void call (Callback&& callback)
     {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (messageManager == nullptr)
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
             return;
 
-        if (messageManager->isThisTheMessageThread())
+        if (KXMessageThreadQueue::isMessageThread())
         {
             const auto s = state; // a listener may destroy the list's owner during the pass
             deliver (s, callback);

@@ -88,6 +88,16 @@ public:
         delivers again (a nested message loop) returns at once. */
     void deliverPending();
 
+    /** Whether the calling thread is the message thread; false without a message manager. Asks
+        without a lock, unlike the framework's isThisTheMessageThread() in this version, which
+        locks a mutex: the message thread is set once, when the message manager starts. */
+    static bool isMessageThread() noexcept
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager != nullptr &&
+               messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+    }
+
     /** Delivers the process's queue if there is one; message thread only. */
     static void deliverPendingCalls();
 

@@ -57,12 +57,10 @@ void KXManager::reportToHost (KXExposedParameter& parameter, float value)
     if (isStandalone() || hostStateCalls > 0)
         return;
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    if (messageManager->isThisTheMessageThread())
+    if (KXMessageThreadQueue::isMessageThread())
     {
         parameter.setValueNotifyingHost (value);
         return;

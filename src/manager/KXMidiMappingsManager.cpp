@@ -49,31 +49,48 @@ void KXMidiMappingsManager::setIgnoreMidiInputActive (bool active)
 
 void KXMidiMappingsManager::armLearn (const juce::String& componentID)
 {
-    const juce::ScopedLock sl (lock);
-    learnTarget = componentID;
-    learnActive = true;
+    {
+        const juce::ScopedLock sl (lock);
+        learnTarget = componentID;
+        learnActive = true;
+    }
+
+    notifyMappingsChanged();
 }
 
 bool KXMidiMappingsManager::completeLearn (int controllerNumber)
 {
-    const juce::ScopedLock sl (lock);
+    {
+        const juce::ScopedLock sl (lock);
 
-    if (!learnActive || learnTarget.isEmpty() || !isControllerNumber (controllerNumber))
-        return false;
+        if (!learnActive || learnTarget.isEmpty() || !isControllerNumber (controllerNumber))
+            return false;
 
-    std::erase_if (mappings, [controllerNumber] (const auto& entry)
-                   { return entry.second == controllerNumber && isPad (entry.first); });
+        std::erase_if (mappings, [controllerNumber] (const auto& entry)
+                       { return entry.second == controllerNumber && isPad (entry.first); });
 
-    mappings[learnTarget] = controllerNumber;
-    learnActive = false;
+        mappings[learnTarget] = controllerNumber;
+        learnActive = false;
+    }
+
+    notifyMappingsChanged();
     return true;
 }
 
 void KXMidiMappingsManager::removeMapping (const juce::String& componentID)
 {
-    const juce::ScopedLock sl (lock);
-    mappings.erase (componentID);
-    learnActive = false;
+    {
+        const juce::ScopedLock sl (lock);
+        mappings.erase (componentID);
+        learnActive = false;
+    }
+
+    notifyMappingsChanged();
+}
+
+void KXMidiMappingsManager::notifyMappingsChanged()
+{
+    listeners.call ([] (Listener& l) { l.mappingsChanged(); });
 }
 
 int KXMidiMappingsManager::getControllerNumber (const juce::String& componentID) const
@@ -119,6 +136,8 @@ void KXMidiMappingsManager::loadFromXml (juce::XmlElement* element, bool isPrese
             if (componentID.isNotEmpty() && isControllerNumber (controllerNumber))
                 mappings[componentID] = controllerNumber;
         }
+
+        notifyMappingsChanged();
     }
 
     setIgnoreMidiInputActive (element->getBoolAttribute (ignoreMidiInputAttribute, ignoreMidiInputActive.load()));

@@ -9,8 +9,9 @@
 
 /** The instance's MIDI learn state, its learned controller mappings and its MIDI input filters.
 
-    Block processing reads everything here for every incoming event and completes a learn; the
-    window arms a learn or removes a mapping from a control's right-click menu. learnTarget,
+    The window arms a learn or removes a mapping from a control's right-click menu; the MIDI
+    input follows every change (mappingsChanged) in a table of its own, which the block
+    processing reads without a lock, and completes a learn here on the message thread. learnTarget,
     learnActive and mappings are guarded by lock, which every reader and writer holds and under
     which no other lock is taken. midiChannel and ignoreMidiInputActive are atomic so that the
     audio thread can read them without the lock; heldTriggerNotes belongs to the audio thread.
@@ -27,6 +28,9 @@ public:
 
         /** The ignore flag was set; the argument is its value at delivery. */
         virtual void ignoreMidiInputActiveChanged (bool) {}
+
+        /** The mappings changed, or a learn was armed, completed or disarmed. */
+        virtual void mappingsChanged() {}
     };
 
     /** Highest MIDI controller number. */
@@ -63,7 +67,7 @@ public:
     KXListenerList<Listener> listeners;
 
     /** 0 processes every channel, 1 to 16 only that one. */
-    std::atomic<int> midiChannel { 0 };
+    std::atomic<int> midiChannel{0};
 
     juce::String learnTarget;
     bool learnActive = false;
@@ -74,8 +78,10 @@ public:
     /** Trigger-note presses not yet released; audio thread only. */
     int heldTriggerNotes = 0;
 
-    std::atomic<bool> ignoreMidiInputActive { false };
+    std::atomic<bool> ignoreMidiInputActive{false};
 
 private:
+    void notifyMappingsChanged();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXMidiMappingsManager)
 };

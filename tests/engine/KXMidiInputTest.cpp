@@ -12,6 +12,7 @@
 #include "manager/KXMidiMappingsManager.h"
 #include "sequencer/KXSequencer.h"
 #include "support/KXChunkRecorder.h"
+#include "support/KXMidiMapping.h"
 #include "support/KXTestHelpers.h"
 
 namespace
@@ -63,11 +64,7 @@ struct MidiInputTest : ::testing::Test
         midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, value), position);
     }
 
-    void map (const juce::String& componentID, int number)
-    {
-        const juce::ScopedLock sl (mappings.lock);
-        mappings.mappings[componentID] = number;
-    }
+    void map (const juce::String& componentID, int number) { KXTest::mapController (mappings, componentID, number); }
 
     /** Every step of both sides has this repeat count. */
     bool allStepsRepeat (int repeats) const
@@ -314,6 +311,9 @@ TEST_F (MidiInputTest, ALearnCompletesWithTheControllerAndActsAtOnce)
     controller (20, 64);
     process();
 
+    // The mapping is stored on the message thread.
+    EXPECT_EQ (mappings.getControllerNumber ("WET"), -1);
+    KXTest::pumpMessages();
     EXPECT_EQ (mappings.getControllerNumber ("WET"), 20);
     EXPECT_FALSE (mappings.learnActive);
     EXPECT_FLOAT_EQ (static_cast<float> (sequencer.dryWet.get()), 64.0f / 127.0f);
@@ -334,6 +334,7 @@ TEST_F (MidiInputTest, ALearnedPadTakesItsControllerFromOtherPadsOnly)
     mappings.armLearn ("quick_Preset_3");
     controller (20, 0);
     process();
+    KXTest::pumpMessages();
 
     EXPECT_EQ (mappings.getControllerNumber ("quick_Preset_3"), 20);
     EXPECT_EQ (mappings.getControllerNumber ("quick_Preset_5"), -1);

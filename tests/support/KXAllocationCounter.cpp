@@ -26,6 +26,7 @@ thread_local bool counting = false;
 thread_local long allocationCount = 0;
 thread_local long deallocationCount = 0;
 thread_local long lockCount = 0;
+thread_local long blockingLockCount = 0;
 
 void countAllocation() noexcept
 {
@@ -96,7 +97,10 @@ extern "C"
     int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
     {
         if (counting)
+        {
             ++lockCount;
+            ++blockingLockCount;
+        }
 
         return __real_pthread_mutex_lock (mutex);
     }
@@ -228,7 +232,7 @@ namespace KXTest
 {
 AllocationCounter::AllocationCounter() noexcept
     : allocationsAtStart (allocationCount), deallocationsAtStart (deallocationCount), locksAtStart (lockCount),
-      wasCounting (counting)
+      blockingLocksAtStart (blockingLockCount), wasCounting (counting)
 {
     counting = true;
 }
@@ -249,5 +253,9 @@ long AllocationCounter::deallocations() const noexcept
 long AllocationCounter::locks() const noexcept
 {
     return lockCount - locksAtStart;
+}
+long AllocationCounter::blockingLocks() const noexcept
+{
+    return blockingLockCount - blockingLocksAtStart;
 }
 } // namespace KXTest

@@ -25,8 +25,11 @@ public:
     long deallocations() const noexcept;
     long locks() const noexcept;
 
+    /** The locks that may wait: pthread_mutex_lock, not trylock. */
+    long blockingLocks() const noexcept;
+
 private:
-    long allocationsAtStart, deallocationsAtStart, locksAtStart;
+    long allocationsAtStart, deallocationsAtStart, locksAtStart, blockingLocksAtStart;
     bool wasCounting;
 };
 } // namespace KXTest
