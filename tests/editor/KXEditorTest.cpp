@@ -1,3 +1,4 @@
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -293,4 +294,40 @@ TEST_F (EditorFixture, TheProcessorCreatesThisEditorAndForgetsItWhenItCloses)
     EXPECT_EQ (instance.processor.getActiveEditor(), created.get());
     created.reset();
     EXPECT_EQ (instance.processor.getActiveEditor(), nullptr);
+}
+
+TEST_F (EditorFixture, OpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
+{
+    editor.reset();
+    instance.processor.prepareToPlay (44100.0, 512);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+
+            while (running)
+            {
+                buffer.clear();
+                instance.processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+    for (int opening = 0; opening < 10; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> opened (instance.processor.createEditorIfNeeded());
+        ASSERT_NE (opened, nullptr);
+        opened->setSize (800 + 4 * opening, 600 + 3 * opening);
+        const int before = blocks;
+        EXPECT_TRUE (KXTest::pumpUntil ([&] { return blocks > before + 2; }));
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_EQ (manager.editorHeight, 627);
+    instance.processor.releaseResources();
 }
