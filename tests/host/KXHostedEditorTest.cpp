@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -9,29 +7,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "host/KXHostedPlugin.h"
+#include "support/KXDisplay.h"
 #include "support/KXTestHelpers.h"
 
 namespace
 {
-bool hasDisplay()
-{
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-/** Lets X errors pass, as every DAW's own handler does: without a handler Xlib ends the process
-    at the first error, and a window on a display without a window manager provokes some (the
-    framework asks for properties that only a window manager defines). The framework installs
-    such a handler only in a program of its own, which this test host is not. */
-void tolerateXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 /** The host's audio thread: plays blocks of a sine through the plug-in until stopped, counting
     them and noting any output that is not a finite number. */
 class HostAudioThread
@@ -109,10 +89,8 @@ bool isFourToThree (juce::Rectangle<int> r)
 
 TEST_F (KXHostedPlugin, TheWindowOpensTenTimesResizesFromTheHostAndAudioPlaysMeanwhile)
 {
-    if (!hasDisplay())
-        GTEST_SKIP() << "no display";
+    KX_SKIP_WITHOUT_DISPLAY();
 
-    tolerateXErrors();
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
