@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source libgtest-dev
-          libbenchmark-dev xvfb xauth libxtst6)
+          libbenchmark-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

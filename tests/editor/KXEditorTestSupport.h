@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "foundation/KXColours.h"
+#include "support/KXHeadlessWindow.h"
 #include "support/KXSnapshots.h"
 
 namespace KXTest
@@ -25,4 +26,23 @@ inline juce::Image paintOnBackdrop (juce::Component& panel)
     panel.paintEntireComponent (g, true);
     return image;
 }
+
+/** A shown window holding one panel over its whole area, for the desktop's mouse to act on. */
+class PanelWindow : public HeadlessWindow
+{
+public:
+    PanelWindow (juce::Component& panelToShow, juce::Rectangle<int> bounds) : panel (panelToShow)
+    {
+        addAndMakeVisible (panel);
+        setBounds (bounds);
+        show();
+    }
+
+    ~PanelWindow() override { removeChildComponent (&panel); }
+
+    void resized() override { panel.setBounds (getLocalBounds()); }
+
+private:
+    juce::Component& panel;
+};
 } // namespace KXTest

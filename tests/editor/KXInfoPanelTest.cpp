@@ -10,7 +10,8 @@
 #include "editor/KXWebAddresses.h"
 #include "foundation/KXColours.h"
 #include "foundation/KXImages.h"
-#include "support/KXScreenWindow.h"
+#include "support/KXDesktopMouse.h"
+#include "support/KXDisplay.h"
 #include "support/KXTestHelpers.h"
 
 namespace
@@ -230,22 +231,22 @@ TEST (KXInfoPanel, ALinkWithoutImagesPaintsItsCaptionOnly)
 
 TEST (KXInfoPanel, HoveringALinkRaisesItToFullOpacityAndLeavingLowersIt)
 {
-    if (!KXTest::hasDisplay())
-        GTEST_SKIP() << "no display";
+    KX_SKIP_WITHOUT_DISPLAY();
 
     KXInfoPanel panel;
-    KXTest::ScreenWindow window (panel, {40, 40, 1067, 732});
+    KXTest::PanelWindow window (panel, {40, 40, 1067, 732});
+    KXTest::DesktopMouse mouse{window};
     const auto links = linksOf (panel);
 
     for (auto* link : links)
         EXPECT_EQ (highestAlpha (KXTest::paintAlone (*link)), 0xCC);
 
-    ASSERT_TRUE (KXTest::moveMouseTo (panel.forumLink, {80, 60}));
+    mouse.moveTo (panel.forumLink, {80.0f, 60.0f});
     EXPECT_TRUE (panel.forumLink.isOver());
     EXPECT_EQ (highestAlpha (KXTest::paintAlone (panel.forumLink)), 0xFF);
     EXPECT_EQ (highestAlpha (KXTest::paintAlone (panel.websiteLink)), 0xCC);
 
-    ASSERT_TRUE (KXTest::moveMouseTo (panel, {500, 100}));
+    mouse.moveTo (panel, {500.0f, 100.0f});
     EXPECT_FALSE (panel.forumLink.isOver());
     EXPECT_EQ (highestAlpha (KXTest::paintAlone (panel.forumLink)), 0xCC);
 }
@@ -292,8 +293,7 @@ struct FakeBrowserLauncher
 
 TEST (KXInfoPanel, ClickedLinksOpenTheirPagesAndAnEmptyAddressDoesNothing)
 {
-    if (!KXTest::hasDisplay())
-        GTEST_SKIP() << "no display";
+    KX_SKIP_WITHOUT_DISPLAY();
 
     FakeBrowserLauncher launcher;
     KXInfoPanel panel;
@@ -302,14 +302,15 @@ TEST (KXInfoPanel, ClickedLinksOpenTheirPagesAndAnEmptyAddressDoesNothing)
     KXInfoPanel::KXHyperlinkButton queryLink ("Query", juce::URL (addressWithQuery), nullptr, nullptr);
     panel.addAndMakeVisible (emptyLink);
     panel.addAndMakeVisible (queryLink);
-    KXTest::ScreenWindow window (panel, {40, 40, 1067, 732});
+    KXTest::PanelWindow window (panel, {40, 40, 1067, 732});
+    KXTest::DesktopMouse mouse{window};
     emptyLink.setBounds (100, 620, 100, 60);
     queryLink.setBounds (300, 620, 100, 60);
 
-    ASSERT_TRUE (KXTest::click (panel.manualLink));
-    ASSERT_TRUE (KXTest::click (emptyLink));
-    ASSERT_TRUE (KXTest::click (panel.supportLink));
-    ASSERT_TRUE (KXTest::click (queryLink));
+    mouse.click (panel.manualLink);
+    mouse.click (emptyLink);
+    mouse.click (panel.supportLink);
+    mouse.click (queryLink);
 
     // Each launch runs on its own, so the log's order is not the clicks' order.
     auto opened = launcher.openedAddresses();

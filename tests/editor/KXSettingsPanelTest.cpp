@@ -6,7 +6,8 @@
 #include "editor/KXEditorTestSupport.h"
 #include "editor/KXSettingsPanel.h"
 #include "foundation/KXGlobal.h"
-#include "support/KXScreenWindow.h"
+#include "support/KXDesktopMouse.h"
+#include "support/KXDisplay.h"
 #include "support/KXTestInstance.h"
 
 namespace
@@ -148,32 +149,31 @@ TEST_F (SettingsPanelTest, TwoRestoresInOneTurnOfTheMessageLoopLeaveTheNewerRoot
 
 TEST_F (SettingsPanelTest, TheTooltipsToggleSwitchesTheWindowsTooltips)
 {
-    if (!KXTest::hasDisplay())
-        GTEST_SKIP() << "no display";
+    KX_SKIP_WITHOUT_DISPLAY();
 
     manager.setToolTipsActive (false);
     KXSettingsPanel panel (manager);
-    KXTest::ScreenWindow window (panel, {40, 40, 1067, 732});
+    KXTest::PanelWindow window (panel, {40, 40, 1067, 732});
+    KXTest::DesktopMouse mouse{window};
 
-    ASSERT_TRUE (KXTest::click (*panel.toolTipsButton));
+    mouse.click (*panel.toolTipsButton);
     EXPECT_TRUE (manager.toolTipsActive);
     EXPECT_TRUE (panel.toolTipsButton->getToggleState());
     EXPECT_EQ (panel.toolTipsButton->getButtonText(), "ON");
 
-    ASSERT_TRUE (KXTest::click (*panel.toolTipsButton));
+    mouse.click (*panel.toolTipsButton);
     EXPECT_FALSE (manager.toolTipsActive);
     EXPECT_FALSE (panel.toolTipsButton->getToggleState());
     EXPECT_EQ (panel.toolTipsButton->getButtonText(), "OFF");
 
     // The caption above the toggle lets the click through to nothing: the state stays.
-    ASSERT_TRUE (KXTest::click (*panel.tooltipLabel));
+    mouse.click (*panel.tooltipLabel);
     EXPECT_FALSE (manager.toolTipsActive);
 }
 
 TEST_F (SettingsPanelTest, IgnoringMidiInputSilencesTriggerNotesButNotLearnedControls)
 {
-    if (!KXTest::hasDisplay())
-        GTEST_SKIP() << "no display";
+    KX_SKIP_WITHOUT_DISPLAY();
 
     auto& processor = instance.processor;
     processor.prepareToPlay (44100.0, 512);
@@ -198,9 +198,10 @@ TEST_F (SettingsPanelTest, IgnoringMidiInputSilencesTriggerNotesButNotLearnedCon
     };
 
     KXSettingsPanel panel (manager);
-    KXTest::ScreenWindow window (panel, {40, 40, 1067, 732});
+    KXTest::PanelWindow window (panel, {40, 40, 1067, 732});
+    KXTest::DesktopMouse mouse{window};
 
-    ASSERT_TRUE (KXTest::click (*panel.ignoreMidiInputButton));
+    mouse.click (*panel.ignoreMidiInputButton);
     EXPECT_TRUE (mappings.ignoreMidiInputActive);
     EXPECT_EQ (panel.ignoreMidiInputButton->getButtonText(), "ON");
 
@@ -209,7 +210,7 @@ TEST_F (SettingsPanelTest, IgnoringMidiInputSilencesTriggerNotesButNotLearnedCon
     EXPECT_TRUE (pads.events.empty());
     EXPECT_EQ (sequencer.dryWet.get(), 0.0);
 
-    ASSERT_TRUE (KXTest::click (*panel.ignoreMidiInputButton));
+    mouse.click (*panel.ignoreMidiInputButton);
     EXPECT_FALSE (mappings.ignoreMidiInputActive);
     EXPECT_EQ (panel.ignoreMidiInputButton->getButtonText(), "OFF");
 
