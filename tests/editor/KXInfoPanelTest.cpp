@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/KXEditor.h"
 #include "editor/KXEditorTestSupport.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXWebAddresses.h"
@@ -13,6 +14,7 @@
 #include "support/KXDesktopMouse.h"
 #include "support/KXDisplay.h"
 #include "support/KXTestHelpers.h"
+#include "support/KXTestInstance.h"
 
 namespace
 {
@@ -318,4 +320,31 @@ TEST (KXInfoPanel, ClickedLinksOpenTheirPagesAndAnEmptyAddressDoesNothing)
     juce::StringArray expected{KXWebAddresses::helpCentre, KXWebAddresses::helpCentre, addressWithQuery};
     expected.sort (false);
     EXPECT_EQ (opened, expected);
+}
+
+TEST (KXInfoPanel, TheWindowShowsItAsExtraPanelOne)
+{
+    KXTest::Instance instance;
+    KXEditor editor (instance.processor);
+    ASSERT_EQ (editor.getBounds().withZeroOrigin(), juce::Rectangle<int> (1067, 800));
+    EXPECT_FALSE (editor.infoPanel->isVisible());
+
+    instance.manager.setExtraPanel (KXExtraPanel::info);
+    EXPECT_TRUE (editor.infoPanel->isVisible());
+    EXPECT_FALSE (editor.settingsPanel->isVisible());
+    EXPECT_FALSE (editor.controlPanel->isVisible());
+    EXPECT_EQ (editor.infoPanel->getBounds(), juce::Rectangle<int> (0, 68, 1067, 732));
+    EXPECT_EQ (editor.infoPanel->manualLink.getBounds(), juce::Rectangle<int> (34, 256, 163, 174));
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    KXTest::keepSnapshot (image, "window_info_panel");
+
+    // The title and the links show over the window's backdrop.
+    EXPECT_GT (KXTest::countPixels (image, {0, 68, 1067, 66}, isPaleText), 20);
+    EXPECT_GT (
+        KXTest::countPixels (image, editor.infoPanel->forumLink.getBounds() + juce::Point<int> (0, 68), isPaleText),
+        500);
+
+    instance.manager.setExtraPanel (KXExtraPanel::none);
+    EXPECT_FALSE (editor.infoPanel->isVisible());
 }

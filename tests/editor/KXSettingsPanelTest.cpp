@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/KXEditor.h"
 #include "editor/KXEditorTestSupport.h"
 #include "editor/KXSettingsPanel.h"
 #include "foundation/KXGlobal.h"
@@ -277,4 +278,26 @@ TEST_F (SettingsPanelTest, PaintsItsControlsAtTwoSizes)
                                             [] (juce::Colour c) { return c.getBrightness() > 0.8f; }),
                        20);
     }
+}
+
+TEST_F (SettingsPanelTest, TheWindowShowsItAsExtraPanelTwo)
+{
+    KXEditor editor (instance.processor);
+    EXPECT_FALSE (editor.settingsPanel->isVisible());
+
+    manager.setExtraPanel (KXExtraPanel::settings);
+    EXPECT_TRUE (editor.settingsPanel->isVisible());
+    EXPECT_FALSE (editor.infoPanel->isVisible());
+    EXPECT_FALSE (editor.controlPanel->isVisible());
+    EXPECT_EQ (editor.settingsPanel->getBounds(), juce::Rectangle<int> (0, 68, 1067, 732));
+    EXPECT_EQ (editor.settingsPanel->toolTipsButton->getBounds(), juce::Rectangle<int> (305, 402, 457, 40));
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    KXTest::keepSnapshot (image, "window_settings_panel");
+
+    for (auto* label : {editor.settingsPanel->ignoreMidiInputLabel.get(), editor.settingsPanel->triggerRootLabel.get(),
+                        editor.settingsPanel->tooltipLabel.get()})
+        EXPECT_GT (KXTest::countPixels (image, label->getBounds() + juce::Point<int> (0, 68),
+                                        [] (juce::Colour c) { return c.getBrightness() > 0.8f; }),
+                   20);
 }
