@@ -1,5 +1,6 @@
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
@@ -105,7 +106,7 @@ TEST_F (EditorFixture, BackgroundLiesBehindThePanelsAndThePopupControllerInFront
     EXPECT_EQ (editor->manager.popupController.getParentComponent(), editor.get());
 
     const int controllerIndex = editor->getIndexOfChildComponent (&manager.popupController);
-    for (auto* panel :
+    for (juce::Component* panel : std::initializer_list<juce::Component*>
          {editor->headerPanel.get(), editor->controlPanel.get(), editor->sequencerPanel.get(),
           editor->bottomPanel.get(), editor->libraryPanel.get(), editor->settingsPanel.get(), editor->infoPanel.get()})
         EXPECT_LT (editor->getIndexOfChildComponent (panel), controllerIndex);
