@@ -16,7 +16,10 @@ KXProcessor::KXProcessor()
       manager (this, playhead)
 {
     playhead.setDefaults();
-    registerHostParameters();
+
+    // The standalone program has no host to automate them.
+    if (!juce::JUCEApplicationBase::isStandaloneApp())
+        registerHostParameters();
 }
 
 // The host addresses the parameters by their position in this list.
