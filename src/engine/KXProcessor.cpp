@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/KXEditor.h"
 #include "engine/KXFilter.h"
 #include "engine/KXRenderer.h"
 #include "foundation/KXGlobal.h"
@@ -172,7 +173,7 @@ bool KXProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* KXProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KXEditor (*this);
 }
 
 void KXProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -2,6 +2,7 @@
 
 #include "foundation/KXFactoryPresets.h"
 #include "foundation/KXGlobal.h"
+#include "foundation/KXSafeXml.h"
 #include "manager/KXLibraryManager.h"
 
 namespace
@@ -43,7 +44,7 @@ KXStandaloneHolder::KXStandaloneHolder()
     settingsFile = manager->dataFolder.getChildFile (settingsFileName);
     loadSettings();
 
-    editor.reset (processor->createEditorIfNeeded());
+    editor.reset (dynamic_cast<KXEditor*> (processor->createEditorIfNeeded()));
 }
 
 KXStandaloneHolder::~KXStandaloneHolder()
@@ -84,7 +85,7 @@ void KXStandaloneHolder::audioDeviceStopped()
 
 void KXStandaloneHolder::loadSettings()
 {
-    const auto root = readSettingsFile();
+    const auto root = KXSafeXml::parseFile (settingsFile);
 
     if (root != nullptr && root->getTagName().equalsIgnoreCase (KXGlobal::stateXmlTag))
     {
@@ -161,15 +162,6 @@ juce::String KXStandaloneHolder::findMidiInput (const juce::Array<juce::MidiDevi
                 return device.identifier;
 
     return {};
-}
-
-std::unique_ptr<juce::XmlElement> KXStandaloneHolder::readSettingsFile() const
-{
-    // Interim: replaced by the product's checked reader.
-    if (!settingsFile.existsAsFile())
-        return {};
-
-    return juce::parseXML (settingsFile);
 }
 
 void KXStandaloneHolder::keepUnreadableSettingsFile() const

@@ -4,6 +4,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include "editor/KXEditor.h"
 #include "engine/KXProcessor.h"
 
 /** What a plug-in host is to the plug-ins, for the standalone program: builds the processor,
@@ -61,7 +62,7 @@ public:
                                        const juce::String& identifier, const juce::String& name);
 
     std::unique_ptr<KXProcessor> processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<KXEditor> editor;
     KXManager* manager = nullptr;
     juce::AudioDeviceManager deviceManager;
     juce::AudioProcessorPlayer player;
@@ -71,7 +72,6 @@ private:
     int getNumOutputChannels() const;
     void reopenOutputDevice (const juce::String& deviceName);
     void enableStoredMidiInputs (const juce::XmlElement& inputs);
-    std::unique_ptr<juce::XmlElement> readSettingsFile() const;
     void keepUnreadableSettingsFile() const;
     void disableAllMidiInputs();
 

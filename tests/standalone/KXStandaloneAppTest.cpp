@@ -107,6 +107,7 @@ TEST_F (KXStandaloneAppTest, TheWindowOpensCentredAtTheEditorsSizeAndTheSettings
     EXPECT_TRUE (window.isUsingNativeTitleBar());
     EXPECT_EQ (window.getContentComponent(), editor);
     EXPECT_EQ (window.getBackgroundColour(), juce::Colour (0xFF135580));
+    EXPECT_EQ (&window.getLookAndFeel(), &editor->defaultLAF);
 
     const auto flags = window.getDesktopWindowStyleFlags();
     EXPECT_NE (flags & juce::ComponentPeer::windowHasMinimiseButton, 0);
@@ -128,6 +129,7 @@ TEST_F (KXStandaloneAppTest, TheWindowOpensCentredAtTheEditorsSizeAndTheSettings
     app->shutdown();
     EXPECT_EQ (app->mainWindow, nullptr);
     EXPECT_TRUE (KXTest::settingsFile().existsAsFile());
+    EXPECT_NE (dynamic_cast<juce::LookAndFeel_V4*> (&juce::Desktop::getInstance().getDefaultLookAndFeel()), nullptr);
 }
 
 TEST_F (KXStandaloneAppTest, AQuitRequestFirstDismissesTheModalComponentsThenQuitsAndSaves)

@@ -4,6 +4,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include "foundation/KXSafeXml.h"
 #include "foundation/KXStorage.h"
 #include "standalone/KXStandaloneHolder.h"
 #include "support/KXTestHelpers.h"
@@ -35,10 +36,10 @@ inline void writeSettings (const juce::String& text)
     settingsFile().replaceWithText (text);
 }
 
-/** Reads a file written by the program; the test's own documents are trusted. */
+/** Reads a file written by the program. */
 inline std::unique_ptr<juce::XmlElement> readXml (const juce::File& file)
 {
-    return juce::parseXML (file);
+    return KXSafeXml::parseFile (file);
 }
 
 /** The tag names of an element's children, in order, joined by spaces. */
