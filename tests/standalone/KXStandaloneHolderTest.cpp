@@ -1,5 +1,6 @@
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,9 @@ TEST_F (KXStandaloneHolderTest, AnUnreadableFileStartsWithDefaultsAndIsKeptAside
         SCOPED_TRACE (c.what);
         KXTest::removeSettings();
         KXTest::settingsFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (KXTest::settingsFile().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ASSERT_TRUE (KXTest::settingsFile().create());
+        ASSERT_TRUE (c.bytes.isEmpty() ||
+                     KXTest::settingsFile().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         {
             KXStandaloneHolder holder;
@@ -210,8 +213,10 @@ TEST_F (KXStandaloneHolderTest, AnUnreadableFileStartsWithDefaultsAndIsKeptAside
             EXPECT_EQ (holder.manager->libraryManager->getCurrentPresetName(), KXFactoryPresets::presetDefault);
 
             juce::MemoryBlock kept;
-            EXPECT_TRUE (KXTest::unreadableSettingsFile().loadFileAsData (kept));
-            EXPECT_EQ (kept, c.bytes);
+            juce::FileInputStream in (KXTest::unreadableSettingsFile());
+            EXPECT_TRUE (in.openedOk());
+            in.readIntoMemoryBlock (kept);
+            EXPECT_TRUE (kept.matches (c.bytes.getData(), c.bytes.getSize()));
 
             holder.saveSettings();
         }
@@ -220,6 +225,21 @@ TEST_F (KXStandaloneHolderTest, AnUnreadableFileStartsWithDefaultsAndIsKeptAside
         ASSERT_NE (root, nullptr);
         EXPECT_EQ (root->getTagName(), KXGlobal::stateXmlTag);
     }
+}
+
+TEST_F (KXStandaloneHolderTest, ANamedPipeInPlaceOfTheFileIsNotRead)
+{
+    KXTest::settingsFile().getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (KXTest::settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    {
+        KXStandaloneHolder holder;
+        EXPECT_EQ (holder.manager->libraryManager->getCurrentPresetName(), KXFactoryPresets::presetDefault);
+        holder.saveSettings();
+    }
+
+    EXPECT_TRUE (KXSafeXml::isRegularFile (KXTest::settingsFile()));
+    EXPECT_NE (KXTest::readXml (KXTest::settingsFile()), nullptr);
 }
 
 TEST_F (KXStandaloneHolderTest, AFailedWriteKeepsThePreviousFile)
