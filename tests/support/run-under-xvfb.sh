@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY set to a private virtual X server, started here and stopped when
 # the command ends. The server picks a free display number itself (-displayfd), so that test
-# programs run in parallel never race for the same one.
+# programs run in parallel never race for the same one. The server keeps its state between
+# clients (-noreset), as a desktop's does.
 set -euo pipefail
 
 screen_size=${VELLIP_XVFB_SCREEN:-1280x1024x24}
@@ -13,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$runtime/display"
-Xvfb -displayfd 3 -screen 0 "$screen_size" -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen_size" -nolisten tcp -noreset 3>"$runtime/display" 2>"$runtime/xvfb.log" &
 xvfb_pid=$!
 
 display_number=""
