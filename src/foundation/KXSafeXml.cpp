@@ -364,7 +364,7 @@ KXSafeXml::Verdict KXSafeXml::check (const void* data, size_t numBytes)
     return MarkupWalk (begin, end).run();
 }
 
-std::unique_ptr<juce::XmlElement> KXSafeXml::parse (const void* data, size_t numBytes)
+std::unique_ptr<juce::XmlElement> KXSafeXml::parse (const void* data, size_t numBytes, bool outerElementOnly)
 {
     if (check (data, numBytes) != Verdict::accepted)
         return {};
@@ -376,7 +376,7 @@ std::unique_ptr<juce::XmlElement> KXSafeXml::parse (const void* data, size_t num
 
     juce::XmlDocument document (
         juce::String::fromUTF8 (reinterpret_cast<const char*> (begin), static_cast<int> (end - begin)));
-    return document.getDocumentElement();
+    return document.getDocumentElement (outerElementOnly);
 }
 
 std::unique_ptr<juce::XmlElement> KXSafeXml::parse (const juce::MemoryBlock& bytes)
@@ -408,14 +408,14 @@ std::unique_ptr<juce::XmlElement> KXSafeXml::parseHostState (const void* data, i
                   static_cast<size_t> (std::min (sizeInBytes - hostStateHeaderBytes, storedLength)));
 }
 
-std::unique_ptr<juce::XmlElement> KXSafeXml::parseFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> KXSafeXml::parseFile (const juce::File& file, bool outerElementOnly)
 {
     juce::MemoryBlock content;
 
     if (!readRegularFile (file, content))
         return {};
 
-    return parse (content);
+    return parse (content.getData(), content.getSize(), outerElementOnly);
 }
 
 #if JUCE_WINDOWS

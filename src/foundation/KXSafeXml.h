@@ -37,8 +37,10 @@ public:
         the start is skipped. */
     static Verdict check (const void* data, size_t numBytes);
 
-    /** The document's outer element, or nullptr when the bytes are refused or do not parse. */
-    static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
+    /** The document's outer element, or nullptr when the bytes are refused or do not parse.
+        With outerElementOnly, the element comes without its children and what follows its start
+        tag need not parse (the whole document is still checked). */
+    static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes, bool outerElementOnly = false);
     static std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes);
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
@@ -46,7 +48,7 @@ public:
     static std::unique_ptr<juce::XmlElement> parseHostState (const void* data, int sizeInBytes);
 
     /** The element of a regular file of at most maxDocumentBytes, or nullptr. */
-    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool outerElementOnly = false);
 
     /** True only for an existing regular file (links followed): folders, pipes, devices and
         sockets are not files the product reads, lists or copies. */
