@@ -85,6 +85,9 @@ screenshot() {
 
 "$xwindow" atoms - || fail "the window-manager atoms were not created"
 
+# JACK is loaded at run time when present, so the program also starts where it is not installed.
+if ldd "$program" | grep -q libjack; then fail "the program is linked to the JACK library"; fi
+
 echo "== first start"
 start_program
 screenshot 01-first-start
