@@ -9,6 +9,7 @@
 #include "foundation/KXGlobal.h"
 #include "support/KXDesktopMouse.h"
 #include "support/KXDisplay.h"
+#include "support/KXMidiMapping.h"
 #include "support/KXTestInstance.h"
 
 namespace
@@ -180,10 +181,7 @@ TEST_F (SettingsPanelTest, IgnoringMidiInputSilencesTriggerNotesButNotLearnedCon
     processor.prepareToPlay (44100.0, 512);
     PadEvents pads;
     sequencer.listeners.add (&pads);
-    {
-        const juce::ScopedLock sl (mappings.lock);
-        mappings.mappings["WET"] = 20;
-    }
+    KXTest::mapController (mappings, "WET", 20);
 
     const auto playPadAndController = [&] (int wetValue)
     {

@@ -101,7 +101,7 @@ TEST (KXStandaloneBehaviour, ASettingChangedFromTheWindowIsReportedToNoHost)
     parameter->addListener (&events);
     const auto before = parameter->getValue();
 
-    KXManager::setExposedParameterValue (parameter.get(), before > 0.5f ? 0.25f : 0.75f);
+    instance.manager.reportToHost (*parameter, before > 0.5f ? 0.25f : 0.75f);
     KXTest::pumpMessages();
 
     EXPECT_EQ (events.count, 0);

@@ -4,7 +4,13 @@
 
 #include <juce_events/juce_events.h>
 
-#include "foundation/KXMessageThreadQueue.h"
+// The hosted plug-in's test loads the product as a plug-in, which delivers its own queue.
+#if __has_include("foundation/KXMessageThreadQueue.h")
+    #include "foundation/KXMessageThreadQueue.h"
+    #define KX_TEST_DELIVER_QUEUED_CALLS() KXMessageThreadQueue::deliverPendingCalls()
+#else
+    #define KX_TEST_DELIVER_QUEUED_CALLS()
+#endif
 
 namespace juce
 {
@@ -18,7 +24,7 @@ namespace KXTest
     was no message. */
 inline bool deliverOnce()
 {
-    KXMessageThreadQueue::deliverPendingCalls();
+    KX_TEST_DELIVER_QUEUED_CALLS();
     return juce::dispatchNextMessageOnSystemQueue (true);
 }
 
@@ -30,7 +36,7 @@ inline void pumpMessages()
     {
     }
 
-    KXMessageThreadQueue::deliverPendingCalls();
+    KX_TEST_DELIVER_QUEUED_CALLS();
 }
 
 /** Runs the message loop until the condition holds or the time runs out; true when it holds. */
