@@ -102,8 +102,12 @@ public:
         another thread. Owners call it first thing in their destructors. */
     void cancelPendingCalls()
     {
-        const juce::ScopedLock sl (state->deliveryLock);
-        state->alive = false;
+        {
+            const juce::ScopedLock sl (state->deliveryLock);
+            state->alive = false;
+        }
+
+        // Outside the delivery lock, which a delivering catch-up pass takes inside the queue's.
         queue->withdraw (*state);
     }
 
