@@ -42,8 +42,12 @@ KXMidiMappingsManager::~KXMidiMappingsManager()
 
 void KXMidiMappingsManager::setIgnoreMidiInputActive (bool active)
 {
-    const juce::ScopedLock sl (lock);
-    ignoreMidiInputActive = active;
+    // Listeners are called outside the lock: the MIDI input takes it in mappingsChanged.
+    {
+        const juce::ScopedLock sl (lock);
+        ignoreMidiInputActive = active;
+    }
+
     listeners.call ([this] (Listener& l) { l.ignoreMidiInputActiveChanged (ignoreMidiInputActive.load()); });
 }
 
@@ -123,18 +127,20 @@ void KXMidiMappingsManager::loadFromXml (juce::XmlElement* element, bool isPrese
     if (element == nullptr || isPreset)
         return;
 
-    const juce::ScopedLock sl (lock);
-
     if (auto* map = findChildIgnoringCase (*element, mapTag))
     {
-        for (auto* mapping : map->getChildIterator())
         {
-            const auto componentID = mapping->getStringAttribute (nameAttribute);
-            const auto controllerNumber = mapping->getIntAttribute (controllerAttribute, -1);
+            const juce::ScopedLock sl (lock);
 
-            // A number outside the MIDI range could never be matched by a controller message.
-            if (componentID.isNotEmpty() && isControllerNumber (controllerNumber))
-                mappings[componentID] = controllerNumber;
+            for (auto* mapping : map->getChildIterator())
+            {
+                const auto componentID = mapping->getStringAttribute (nameAttribute);
+                const auto controllerNumber = mapping->getIntAttribute (controllerAttribute, -1);
+
+                // A number outside the MIDI range could never be matched by a controller message.
+                if (componentID.isNotEmpty() && isControllerNumber (controllerNumber))
+                    mappings[componentID] = controllerNumber;
+            }
         }
 
         notifyMappingsChanged();
