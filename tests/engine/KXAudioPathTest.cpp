@@ -132,8 +132,9 @@ TEST_F (AudioPathTest, NoAllocationOrLockOnTheAudioPath)
                     KXTest::CodedSignal::fill (buffer, path.fed);
                     path.fed += buffer.getNumSamples();
 
-                    KXTest::AllocationCounter counter;
-                    path.process (buffer);
+                    const juce::ScopedLock sl (path.processor.getCallbackLock());
+                    const KXTest::AllocationCounter counter;
+                    path.processor.processBlock (buffer, path.midi);
                     allocations += counter.allocations();
                     deallocations += counter.deallocations();
                     locks += counter.locks();
@@ -204,12 +205,10 @@ TEST (AudioPathAbuse, BeforePrepareTheAudioPassesUntouched)
         ASSERT_EQ (out.getSample (0, n), CodedSignal::sample (0, n));
 }
 
-TEST_F (AudioPathTest, ChunksLargerThanTheDeclaredBlock)
+TEST_F (AudioPathTest, BlocksLargerThanTheDeclaredBlock)
 {
-    const juce::dsp::ProcessSpec small{44100.0, 64, 2};
-    path.filter.prepare (small);
-    path.wetMix.prepare (small);
-    path.filter.setActive (true);
+    path.prepare (44100.0, 64);
+    path.sequencer.setFilterActive (true, true);
     path.setAllRepeats (3);
     path.playhead.setPlaying (true, false);
     EXPECT_TRUE (runFinite (path, 2.0, 4096));
@@ -311,7 +310,7 @@ TEST (AudioPathPrepare, SizesAndRampLengthsAtTwoRates)
             EXPECT_EQ (path.sequencer.renderer->getChannelEngine (k).getLiveInputRampSamples(), c.liveRamp);
         }
         EXPECT_EQ (path.filter.getRampLengthSamples(), c.filterAndWetRamp);
-        EXPECT_EQ (path.wetMix.getRampLengthSamples(), c.filterAndWetRamp);
+        EXPECT_EQ (path.processor.getWetMix().getRampLengthSamples(), c.filterAndWetRamp);
         EXPECT_EQ (path.meters.getFallSamples(), c.meterFall);
     }
 }
