@@ -172,33 +172,78 @@ void KXSliceChannel::processSteady (float* samples, int numSamples, bool playing
         return;
     }
 
-    const auto level = stopRamp.current;
-
-    if (gainIsSteady && isEnvelopeFlat (numSamples))
+    if (gainIsSteady)
     {
-        const auto* replayed = slice.data() + playIndex;
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = samples[i] * liveGain + replayed[i] * level;
-
-        playIndex += numSamples;
+        mixReplay (samples, numSamples, liveGain);
         return;
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto output = samples[i] * liveInputGain.getNextValue();
-        samples[i] = output + slice[static_cast<size_t> (playIndex)] * level * envelope();
+        samples[i] = output + slice[static_cast<size_t> (playIndex)] * stopRamp.current * envelope();
         ++playIndex;
     }
 }
 
-bool KXSliceChannel::isEnvelopeFlat (int numSamples) const noexcept
+void KXSliceChannel::mixReplay (float* samples, int numSamples, float liveGain) noexcept
 {
-    if (playIndex < fadeLength && !noFadeIn)
-        return false;
+    // The envelope in stretches where one formula holds, each in a loop the compiler can
+    // vectorise; the same arithmetic as envelope(), so the result is bit for bit the same.
+    const auto level = stopRamp.current;
+    const auto fade = static_cast<float> (fadeLength);
+    const auto mix = [&] (int count, auto&& envelopeAt)
+    {
+        const auto first = playIndex;
+        const auto* replayed = slice.data() + first;
 
-    return hold || playIndex + numSamples <= soundingEnd - fadeLength;
+        for (int i = 0; i < count; ++i)
+            samples[i] = samples[i] * liveGain + replayed[i] * level * envelopeAt (first + i);
+
+        samples += count;
+        numSamples -= count;
+        playIndex += count;
+    };
+
+    while (numSamples > 0)
+    {
+        const auto fadingIn = playIndex < fadeLength && !noFadeIn;
+
+        if (hold)
+        {
+            if (fadingIn)
+                mix (juce::jmin (numSamples, fadeLength - playIndex),
+                     [fade] (int t) { return static_cast<float> (t) / fade; });
+            else
+                mix (numSamples, [] (int) { return 1.0f; });
+        }
+        else if (playIndex < fadeLength)
+        {
+            if (fadingIn)
+                mix (juce::jmin (numSamples, fadeLength - playIndex),
+                     [fade] (int t) { return static_cast<float> (t) / fade; });
+            else
+                mix (juce::jmin (numSamples, fadeLength - playIndex), [] (int) { return 1.0f; });
+        }
+        else if (playIndex > soundingEnd)
+        {
+            mix (numSamples, [] (int) { return 0.0f; });
+        }
+        else if (playIndex >= soundingEnd - fadeLength)
+        {
+            const auto end = soundingEnd;
+            const auto count = juce::jmin (numSamples, end + 1 - playIndex);
+
+            if (fadeLength > 0)
+                mix (count, [end, fade] (int t) { return static_cast<float> (end - t) / fade; });
+            else
+                mix (count, [] (int) { return 1.0f; });
+        }
+        else
+        {
+            mix (juce::jmin (numSamples, soundingEnd - fadeLength - playIndex), [] (int) { return 1.0f; });
+        }
+    }
 }
 
 inline float KXSliceChannel::processSample (float input, const Step& step) noexcept

@@ -90,8 +90,8 @@ private:
     bool isReplayHeldBack (const Step& step) const noexcept;
     void lookAhead (const Step& step) noexcept;
     float envelope() const noexcept;
-    /** True when the envelope is at full level for the next samples. */
-    bool isEnvelopeFlat (int numSamples) const noexcept;
+    /** Adds the next samples of the replay, shaped by the envelope, to the live input. */
+    void mixReplay (float* samples, int numSamples, float liveGain) noexcept;
     bool isSounding() const noexcept { return (hold || playIndex < sliceLength) && !stopRamp.finished(); }
     void appendToHistory (float input) noexcept;
     void appendToHistory (const float* input, int numSamples) noexcept;
