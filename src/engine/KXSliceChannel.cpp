@@ -40,6 +40,7 @@ void KXSliceChannel::reset() noexcept
     std::fill (slice.begin(), slice.end(), 0.0f);
     historyWrite = 0;
     historyFilled = 0;
+    cancelFillFromHistory();
 
     // Whatever a previous rate left behind (indexes, lengths) would not fit the new buffers.
     recordIndex = 0;
@@ -57,6 +58,7 @@ void KXSliceChannel::start (double into, const Step& step) noexcept
     const auto gone = static_cast<int> (into);
 
     recordIndex = 0;
+    cancelFillFromHistory();
     if (gone > 0)
         fillFromHistory (juce::jmin (gone, capacity));
 
@@ -82,6 +84,8 @@ void KXSliceChannel::start (double into, const Step& step) noexcept
 
 void KXSliceChannel::advance() noexcept
 {
+    // The new step records over the slice from its start.
+    cancelFillFromHistory();
     recordIndex = 0;
     accumulatedLength = 0;
     accumulatedSubSlice = 0.0f;
@@ -104,6 +108,11 @@ void KXSliceChannel::finishTransition (bool playing) noexcept
 
 void KXSliceChannel::process (float* samples, int numSamples, const Step& step) noexcept
 {
+    // Ahead of every sample the replays may read and of every history sample the input may
+    // overwrite in this run: both move one sample per sample.
+    if (fillNext < fillEnd)
+        continueFillFromHistory (historyCopySamplesPerSample * numSamples);
+
     for (int i = 0; i < numSamples;)
     {
         if (const auto steady = steadySamples (step, numSamples - i); steady > 0)
@@ -409,18 +418,44 @@ void KXSliceChannel::appendToHistory (const float* input, int numSamples) noexce
 
 void KXSliceChannel::fillFromHistory (int numSamples) noexcept
 {
+    // The newest `available` samples, oldest first, after silence for what the history lacks.
     const auto available = juce::jmin (numSamples, historyFilled);
-    const auto silence = numSamples - available;
-    std::fill (slice.begin(), slice.begin() + silence, 0.0f);
-
-    // The newest `available` samples, oldest first, possibly in two pieces around the ring's end.
-    auto from = historyWrite - available;
-    if (from < 0)
-        from += capacity;
-
-    const auto firstPiece = juce::jmin (available, capacity - from);
-    std::copy_n (history.begin() + from, firstPiece, slice.begin() + silence);
-    std::copy_n (history.begin(), available - firstPiece, slice.begin() + silence + firstPiece);
+    fillNext = 0;
+    fillEnd = numSamples;
+    fillSilenceEnd = numSamples - available;
+    fillSource = historyWrite - available;
+    if (fillSource < 0)
+        fillSource += capacity;
 
     recordIndex = numSamples;
+}
+
+void KXSliceChannel::continueFillFromHistory (int numSamples) noexcept
+{
+    const auto end = juce::jmin (fillEnd, fillNext + numSamples);
+
+    if (fillNext < fillSilenceEnd)
+    {
+        const auto silenceEnd = juce::jmin (end, fillSilenceEnd);
+        std::fill (slice.begin() + fillNext, slice.begin() + silenceEnd, 0.0f);
+        fillNext = silenceEnd;
+    }
+
+    // Possibly in two pieces around the ring's end.
+    while (fillNext < end)
+    {
+        auto source = fillSource + fillNext - fillSilenceEnd;
+        if (source >= capacity)
+            source -= capacity;
+
+        const auto piece = juce::jmin (end - fillNext, capacity - source);
+        std::copy_n (history.begin() + source, piece, slice.begin() + fillNext);
+        fillNext += piece;
+    }
+}
+
+void KXSliceChannel::cancelFillFromHistory() noexcept
+{
+    fillNext = 0;
+    fillEnd = 0;
 }
