@@ -45,7 +45,12 @@ int widthForHeight (int height)
 KXEditor::KXEditor (KXProcessor& owner)
     : juce::AudioProcessorEditor (owner), processorRef (owner), manager (owner.manager)
 {
-    setLookAndFeel (&defaultLAF);
+    // The standalone program's own windows (its main window, menus, dialogs) take the product's
+    // look too.
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        juce::Desktop::getInstance().setDefaultLookAndFeel (&defaultLAF);
+    else
+        setLookAndFeel (&defaultLAF);
 
     backgroundComponent = std::make_unique<KXBackgroundComponent>();
     addAndMakeVisible (*backgroundComponent);
@@ -68,10 +73,10 @@ KXEditor::KXEditor (KXProcessor& owner)
     libraryPanel = std::make_unique<juce::Component>();
     addChildComponent (*libraryPanel);
 
-    settingsPanel = std::make_unique<juce::Component>();
+    settingsPanel = std::make_unique<KXSettingsPanel> (manager);
     addChildComponent (*settingsPanel);
 
-    infoPanel = std::make_unique<juce::Component>();
+    infoPanel = std::make_unique<KXInfoPanel>();
     addChildComponent (*infoPanel);
 
     // The controller shows and hides itself as its messages come and go.
@@ -103,6 +108,9 @@ KXEditor::KXEditor (KXProcessor& owner)
 KXEditor::~KXEditor()
 {
     setLookAndFeel (nullptr);
+
+    if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &defaultLAF)
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     removeComponentListener (this);
     manager.listeners.remove (this);
 
@@ -124,13 +132,17 @@ KXEditor::SizeLimits KXEditor::sizeLimitsForMonitorHeight (int monitorHeight)
     return limits;
 }
 
-juce::Rectangle<int> KXEditor::readMonitorArea() const
+juce::Rectangle<int> KXEditor::usableAreaOf (const juce::Displays::Display* display)
 {
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
-        display != nullptr && !display->userArea.isEmpty())
+    if (display != nullptr && !display->userArea.isEmpty())
         return display->userArea;
 
     return fallbackMonitorArea;
+}
+
+juce::Rectangle<int> KXEditor::readMonitorArea() const
+{
+    return usableAreaOf (juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()));
 }
 
 void KXEditor::applySizeLimits (int monitorHeight)

@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXInfoPanel.h"
+#include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "manager/KXManager.h"
 
@@ -36,8 +38,10 @@ public:
 
     static SizeLimits sizeLimitsForMonitorHeight (int monitorHeight);
 
-    /** The usable area of the display that holds the window; a fixed full-HD area when the
-        system reports no display (no screen attached, or a window not yet on any). Virtual so
+    /** A display's usable area, or a fixed full-HD area for no display or an empty one. */
+    static juce::Rectangle<int> usableAreaOf (const juce::Displays::Display* display);
+
+    /** The usable area of the display that holds the window (see usableAreaOf). Virtual so
         that the window can be tried on monitors it is not on; the constructor uses this one. */
     virtual juce::Rectangle<int> readMonitorArea() const;
 
@@ -67,9 +71,9 @@ public:
     std::unique_ptr<juce::Component> controlPanel;
     std::unique_ptr<juce::Component> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;
-    std::unique_ptr<juce::Component> infoPanel;
+    std::unique_ptr<KXInfoPanel> infoPanel;
     std::unique_ptr<juce::Component> libraryPanel;
-    std::unique_ptr<juce::Component> settingsPanel;
+    std::unique_ptr<KXSettingsPanel> settingsPanel;
 
     juce::LookAndFeel_V4 popupLAF;
     std::unique_ptr<juce::PopupMenu> popupMenu;

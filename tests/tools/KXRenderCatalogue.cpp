@@ -2,6 +2,8 @@
 
 #include "KXWidgetGallery.h"
 #include "editor/KXEditor.h"
+#include "editor/KXInfoPanel.h"
+#include "editor/KXSettingsPanel.h"
 #include "engine/KXProcessor.h"
 
 KXRenderContext::KXRenderContext() = default;
@@ -30,6 +32,9 @@ const std::vector<KXRenderEntry>& renderCatalogue()
         {"step-bars", 760, 520, [] (KXRenderContext&) { return std::make_unique<KXStepBarsGallery>(); }},
         {"sliders", 760, 420, [] (KXRenderContext&) { return std::make_unique<KXSlidersGallery>(); }},
         {"editor", 1067, 800, [] (KXRenderContext& c) { return std::make_unique<KXEditor> (c.processor()); }},
+        {"info-panel", 1067, 732, [] (KXRenderContext&) { return std::make_unique<KXInfoPanel>(); }},
+        {"settings-panel", 1067, 732,
+         [] (KXRenderContext& c) { return std::make_unique<KXSettingsPanel> (c.manager()); }},
     };
     return entries;
 }
