@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "editor/KXEditor.h"
 #include "engine/KXFilter.h"
 #include "engine/KXRenderer.h"
 #include "foundation/KXGlobal.h"
+#include "foundation/KXSafeXml.h"
 #include "sequencer/KXExposedParameter.h"
 #include "sequencer/KXSequencer.h"
 
@@ -12,8 +14,7 @@ KXProcessor::KXProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      playhead (*this),
-      manager (this, playhead)
+      playhead (*this), manager (this, playhead)
 {
     playhead.setDefaults();
     registerHostParameters();
@@ -24,30 +25,61 @@ void KXProcessor::registerHostParameters()
 {
     auto& sequencer = *manager.sequencer;
 
-    for (auto* parameter : { sequencer.getDryWetParameter(), sequencer.getSlicedDurationParameter(),
-                             sequencer.getFadesBetweenSlicesParameter(), sequencer.getComplexityParameter(),
-                             sequencer.getNumOfStepsIndexParameter(), sequencer.getQuantizationParameter(),
-                             sequencer.getMotionParameter(), sequencer.getInfinityStepsParameter(),
-                             sequencer.getInfinityActiveParameter(), sequencer.getStereoSequencerActiveParameter(),
-                             sequencer.getLinkSequencersActiveParameter(), sequencer.getLockStepsActiveParameter(),
-                             sequencer.getBaypassParameter(), sequencer.getFilterFrequencyParameter(),
-                             sequencer.getFilterResonanceParameter(), sequencer.getFilterActiveParameter(),
-                             sequencer.getFilterTypeParameter() })
+    for (auto* parameter :
+         {sequencer.getDryWetParameter(), sequencer.getSlicedDurationParameter(),
+          sequencer.getFadesBetweenSlicesParameter(), sequencer.getComplexityParameter(),
+          sequencer.getNumOfStepsIndexParameter(), sequencer.getQuantizationParameter(), sequencer.getMotionParameter(),
+          sequencer.getInfinityStepsParameter(), sequencer.getInfinityActiveParameter(),
+          sequencer.getStereoSequencerActiveParameter(), sequencer.getLinkSequencersActiveParameter(),
+          sequencer.getLockStepsActiveParameter(), sequencer.getBaypassParameter(),
+          sequencer.getFilterFrequencyParameter(), sequencer.getFilterResonanceParameter(),
+          sequencer.getFilterActiveParameter(), sequencer.getFilterTypeParameter()})
         addParameter (parameter);
 }
 
 KXProcessor::~KXProcessor() = default;
 
-const juce::String KXProcessor::getName() const { return JucePlugin_Name; }
-bool KXProcessor::acceptsMidi() const { return true; }
-bool KXProcessor::producesMidi() const { return false; }
-bool KXProcessor::isMidiEffect() const { return false; }
-double KXProcessor::getTailLengthSeconds() const { return 0.0; }
+// BYPASS is the host's bypass switch; without it the VST3 wrapper would add a second one.
+juce::AudioProcessorParameter* KXProcessor::getBypassParameter() const
+{
+    return getParameters()[bypassParameterIndex];
+}
 
-int KXProcessor::getNumPrograms() { return 1; }
-int KXProcessor::getCurrentProgram() { return 0; }
+const juce::String KXProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+bool KXProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool KXProcessor::producesMidi() const
+{
+    return false;
+}
+bool KXProcessor::isMidiEffect() const
+{
+    return false;
+}
+double KXProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+int KXProcessor::getNumPrograms()
+{
+    return 1;
+}
+int KXProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void KXProcessor::setCurrentProgram (int) {}
-const juce::String KXProcessor::getProgramName (int) { return {}; }
+// Hosts and validators list the one program by name; an empty name reads as a missing program.
+const juce::String KXProcessor::getProgramName (int)
+{
+    return "Default";
+}
 void KXProcessor::changeProgramName (int, const juce::String&) {}
 
 bool KXProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -127,12 +159,12 @@ void KXProcessor::followHostTransport()
 {
     auto* host = getPlayHead();
 
-    if (! playhead.isSyncToHost() || host == nullptr)
+    if (!playhead.isSyncToHost() || host == nullptr)
         return;
 
     const auto position = host->getPosition();
 
-    if (! position.hasValue())
+    if (!position.hasValue())
         return;
 
     // An unchanged flag would only take the callback lock again and change nothing.
@@ -165,11 +197,14 @@ std::int64_t KXProcessor::hostSamplePosition (const juce::AudioPlayHead::Positio
     return 0;
 }
 
-bool KXProcessor::hasEditor() const { return true; }
+bool KXProcessor::hasEditor() const
+{
+    return true;
+}
 
 juce::AudioProcessorEditor* KXProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KXEditor (*this);
 }
 
 void KXProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -185,7 +220,7 @@ void KXProcessor::setStateInformation (const void* data, int sizeInBytes)
     const KXManager::ScopedHostStateCall hostStateCall;
 
     // Anything else, including a preset's element, leaves the instance as it is.
-    if (const auto state = getXmlFromBinary (data, sizeInBytes))
+    if (const auto state = KXSafeXml::parseHostState (data, sizeInBytes))
         if (state->getTagName().equalsIgnoreCase (KXGlobal::stateXmlTag))
             manager.loadStateFromXml (state.get(), false);
 }

@@ -27,6 +27,9 @@ public:
         is refreshed at least this often. */
     static constexpr int maximumChunkSamples = 512;
 
+    /** BYPASS's place among the host parameters. */
+    static constexpr int bypassParameterIndex = 12;
+
     KXProcessor();
     ~KXProcessor() override;
 
@@ -41,6 +44,7 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;

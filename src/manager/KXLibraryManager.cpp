@@ -5,6 +5,7 @@
 #include "foundation/KXFactoryPresets.h"
 #include "foundation/KXGlobal.h"
 #include "foundation/KXRelaxed.h"
+#include "foundation/KXSafeXml.h"
 #include "foundation/KXStorage.h"
 #include "manager/KXManager.h"
 #include "sequencer/KXSequencer.h"
@@ -76,24 +77,33 @@ bool replaceFileContent (const juce::File& target, const std::function<bool (juc
     return replaced;
 }
 
-/** Copies a file's content over the target through a temporary file: a failed copy leaves the
-    target as it was. Copying a file onto itself leaves it unchanged. */
+/** Copies a regular file's content over the target through a temporary file: a failed copy
+    leaves the target as it was. Copying a file onto itself leaves it unchanged. Only files a
+    preset could be read from are copied: a pipe, a device or a file too large to load is not. */
 bool copyFileSafely (const juce::File& source, const juce::File& target)
 {
-    if (source == target)
-        return source.existsAsFile();
+    juce::MemoryBlock content;
 
-    juce::FileInputStream in (source);
-
-    if (!in.openedOk())
+    if (!KXSafeXml::readRegularFile (source, content))
         return false;
 
-    return replaceFileContent (target,
-                               [&in] (juce::OutputStream& out)
-                               {
-                                   out.writeFromInputStream (in, -1);
-                                   return in.isExhausted() && in.getStatus().wasOk();
-                               });
+    if (source == target)
+        return true;
+
+    return replaceFileContent (target, [&content] (juce::OutputStream& out)
+                               { return out.write (content.getData(), content.getSize()); });
+}
+
+/** The file of the same name in the folder; none when the name could leave it (a separator, "."
+    or "..", or a leading "~" that juce::File::getChildFile reads as a home folder). */
+juce::File sameNameIn (const juce::File& folder, const juce::String& fileName)
+{
+    if (folder == juce::File() || fileName.isEmpty() || fileName == "." || fileName == ".." ||
+        fileName.containsAnyOf ("/\\"))
+        return {};
+
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    return file.getParentDirectory() == folder && file.getFileName() == fileName ? file : juce::File();
 }
 
 bool anyOccupied (const KXLibraryManager::QuickPresetStates& states)
@@ -131,10 +141,10 @@ void removeChildrenNamed (juce::XmlElement& parent, const juce::String& tag)
 
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
 {
-    if (file == juce::File() || !file.existsAsFile())
+    if (file == juce::File())
         return {};
 
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = KXSafeXml::parseFile (file);
 
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (KXGlobal::presetXmlTag))
         return {};
@@ -257,8 +267,9 @@ public:
                 return jobHasFinished;
 
             const auto& file = files.getReference (i);
+            const auto target = sameNameIn (destination, file.getFileName());
 
-            if (!copyFileSafely (file, destination.getChildFile (file.getFileName())))
+            if (target == juce::File() || !copyFileSafely (file, target))
                 library->onExportError (file.getFullPathName());
 
             library->exportProgress = static_cast<double> (i + 1) / count;
@@ -381,6 +392,9 @@ void KXLibraryManager::updatePresetList()
     for (const auto& file :
          presetsFolder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles))
     {
+        if (!KXSafeXml::isRegularFile (file))
+            continue;
+
         const auto name = file.getFileNameWithoutExtension();
 
         // Only names that address their own file are listed: a name that fails the preset-name
@@ -505,19 +519,17 @@ bool KXLibraryManager::isPresetFavorite (const juce::String& name) const
 {
     const auto file = getPresetFile (name);
 
-    if (file == juce::File() || !file.existsAsFile())
+    if (file == juce::File())
         return false;
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement (true);
+    const auto root = KXSafeXml::parseFile (file, true);
     return root != nullptr && root->getBoolAttribute ("favorite");
 }
 
 void KXLibraryManager::loadPresetWithName (const juce::String& name)
 {
-    const juce::ScopedLock callbackLock (manager.getCallbackLock());
-    const juce::ScopedLock sl (libraryLock);
-
+    // The file is read and parsed before any lock is taken that the audio thread waits for: a
+    // slow or stalled disk delays only this caller, never a block.
     auto xml = readPresetDocument (getPresetFile (name));
 
     if (xml == nullptr)
@@ -525,6 +537,9 @@ void KXLibraryManager::loadPresetWithName (const juce::String& name)
         manager.popupController.addPopupMessage (KXPopupType::presetLoadFailed, name, nullptr, nullptr);
         return;
     }
+
+    const juce::ScopedLock callbackLock (manager.getCallbackLock());
+    const juce::ScopedLock sl (libraryLock);
 
     manager.loadStateFromXml (xml.get(), true);
     setCurrentPresetName (name);
@@ -544,18 +559,19 @@ void KXLibraryManager::loadPreviousPreset()
 
 void KXLibraryManager::loadPresetAt (int offset)
 {
-    const juce::ScopedLock callbackLock (manager.getCallbackLock());
-    const juce::ScopedLock sl (libraryLock);
+    juce::String target;
+    {
+        const juce::ScopedLock sl (libraryLock);
+        const int count = presetNames.size();
 
-    const int count = presetNames.size();
+        if (count == 0)
+            return;
 
-    if (count == 0)
-        return;
+        const int current = presetNames.indexOf (currentPresetName);
+        target = presetNames[current < 0 ? (offset > 0 ? 0 : count - 1) : (current + offset + count) % count];
+    }
 
-    const int current = presetNames.indexOf (currentPresetName);
-    const int target = current < 0 ? (offset > 0 ? 0 : count - 1) : (current + offset + count) % count;
-
-    loadPresetWithName (presetNames[target]);
+    loadPresetWithName (target);
 }
 
 void KXLibraryManager::removePreset (const juce::String& name)
@@ -603,7 +619,7 @@ void KXLibraryManager::renamePreset (int row, const juce::String& newName)
     if (oldFile == juce::File())
         return;
 
-    auto xml = juce::XmlDocument::parse (oldFile);
+    auto xml = KXSafeXml::parseFile (oldFile);
 
     if (xml == nullptr)
         return;
@@ -747,8 +763,8 @@ void KXLibraryManager::exportPresetsTo (const juce::File& destination)
         return;
     }
 
-    const auto files =
-        presetsFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
+    auto files = presetsFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
+    files.removeIf ([] (const juce::File& file) { return !KXSafeXml::isRegularFile (file); });
     manager.threadPool->addJob (new ExportFilesJob (*this, files, destination), true);
 }
 

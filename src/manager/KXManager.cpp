@@ -23,6 +23,7 @@ KXManager::KXManager (KXProcessor* owner, KXPlayhead& instancePlayhead)
     sequencer = std::make_unique<KXSequencer> (this, &playhead);
     libraryManager = std::make_unique<KXLibraryManager> (*this);
     midiMappingsManager = std::make_unique<KXMidiMappingsManager>();
+    soundAtConstruction = soundStateText();
 }
 
 KXManager::~KXManager()
@@ -156,8 +157,11 @@ void KXManager::saveStateToXml (juce::XmlElement* xml, bool isPreset)
         return;
 
     // A new instance asked for its state before any was restored plays the default preset from
-    // now on; load it before writing, so that the host stores what the user hears.
-    if (!isPreset && !isStandalone() && loadDefaultPresetOnFirstSave.exchange (false))
+    // now on; load it before writing, so that the host stores what the user hears. Only while
+    // the sound is still the one the instance was built with: a save never discards a loaded
+    // preset or an edit.
+    if (!isPreset && !isStandalone() && loadDefaultPresetOnFirstSave.exchange (false) &&
+        soundStateText() == soundAtConstruction)
         libraryManager->loadPresetWithName (KXFactoryPresets::presetDefault);
 
     xml->setAttribute ("pv", versionText);
@@ -178,16 +182,24 @@ void KXManager::saveStateToXml (juce::XmlElement* xml, bool isPreset)
     libraryManager->saveStateToXml (*xml, isPreset);
 }
 
+juce::String KXManager::soundStateText() const
+{
+    juce::XmlElement sound ("sound");
+    sequencer->saveStateToXml (sound.createNewChildElement ("sequencer"));
+    libraryManager->saveStateToXml (sound, true);
+    return sound.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
 void KXManager::loadStateFromXml (juce::XmlElement* xml, bool isPreset)
 {
     if (xml == nullptr)
         return;
 
     const juce::ScopedLock callbackLock (getCallbackLock());
+    loadDefaultPresetOnFirstSave = false;
 
     if (!isPreset)
     {
-        loadDefaultPresetOnFirstSave = false;
 
         setEditorHeight (
             juce::jlimit (minEditorHeight, maxEditorHeight, xml->getIntAttribute ("editor-h", defaultEditorHeight)),

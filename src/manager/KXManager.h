@@ -117,5 +117,10 @@ public:
     std::atomic<bool> loadDefaultPresetOnFirstSave{true};
 
 private:
+    /** What a preset load replaces (the sequencer and the quick presets), as text. */
+    juce::String soundStateText() const;
+
+    juce::String soundAtConstruction;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXManager)
 };

@@ -1,7 +1,6 @@
 #include "KXMidiManager.h"
 
-KXMidiManager::KXMidiManager (DeviceLister deviceListerToUse)
-    : deviceLister (std::move (deviceListerToUse))
+KXMidiManager::KXMidiManager (DeviceLister deviceListerToUse) : deviceLister (std::move (deviceListerToUse))
 {
     inputDevices = deviceLister();
     startTimer (pollIntervalMilliseconds);

@@ -2,14 +2,14 @@
 
 namespace
 {
-const juce::String mapTag { "Map" };
-const juce::String mappingTag { "M" };
-const juce::String nameAttribute { "name" };
-const juce::String controllerAttribute { "cc" };
-const juce::String ignoreMidiInputAttribute { "ignoreMidiInput" };
+const juce::String mapTag{"Map"};
+const juce::String mappingTag{"M"};
+const juce::String nameAttribute{"name"};
+const juce::String controllerAttribute{"cc"};
+const juce::String ignoreMidiInputAttribute{"ignoreMidiInput"};
 
 // Pads hand their controller number over to a newer learn instead of sharing it.
-const juce::StringArray padPrefixes { "quick_Preset_", "Momentary_Density_" };
+const juce::StringArray padPrefixes{"quick_Preset_", "Momentary_Density_"};
 
 bool isPad (const juce::String& componentID)
 {
@@ -58,7 +58,7 @@ bool KXMidiMappingsManager::completeLearn (int controllerNumber)
 {
     const juce::ScopedLock sl (lock);
 
-    if (! learnActive || learnTarget.isEmpty() || ! isControllerNumber (controllerNumber))
+    if (!learnActive || learnTarget.isEmpty() || !isControllerNumber (controllerNumber))
         return false;
 
     std::erase_if (mappings, [controllerNumber] (const auto& entry)

@@ -42,9 +42,9 @@ constexpr float popupHeightOfWindow = 0.35f;
 
 constexpr float buttonCornerOfHeight = 0.07f;
 
-const juce::String crlf { "\r\n" };
-const juce::String blankLine { crlf + crlf };
-const juce::String supportHint { "Please contact support if the problem persists." };
+const juce::String crlf{"\r\n"};
+const juce::String blankLine{crlf + crlf};
+const juce::String supportHint{"Please contact support if the problem persists."};
 
 bool isProgressKind (KXPopupType type)
 {
@@ -66,7 +66,7 @@ struct KXPopupController::Liveness
 
 //==============================================================================
 void KXPopupController::Popup::KXPopupButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                                        const juce::Colour&, bool, bool isDown)
+                                                                       const juce::Colour&, bool, bool isDown)
 {
     const auto w = static_cast<float> (button.getWidth());
     const auto h = static_cast<float> (button.getHeight());
@@ -92,7 +92,7 @@ void KXPopupController::Popup::KXPopupButtonLAF::drawButtonBackground (juce::Gra
 }
 
 void KXPopupController::Popup::KXPopupButtonLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool,
-                                                                  bool)
+                                                                 bool)
 {
     g.setFont (KXFonts::bold (fontPercent * 0.01f * static_cast<float> (button.getHeight())));
     g.setColour (KXColours::whiteActiveText);
@@ -102,10 +102,7 @@ void KXPopupController::Popup::KXPopupButtonLAF::drawButtonText (juce::Graphics&
 //==============================================================================
 KXPopupController::Popup::Popup (KXPopupType typeToUse, const juce::String& text, Callback callbackToUse,
                                  std::atomic<double>* progress, KXPopupController& ownerToUse)
-    : type (typeToUse),
-      callback (std::move (callbackToUse)),
-      owner (&ownerToUse),
-      progressSource (progress)
+    : type (typeToUse), callback (std::move (callbackToUse)), owner (&ownerToUse), progressSource (progress)
 {
     yesLAF.curveBottomRight = false;
     yesLAF.drawRightSeparator = true;
@@ -146,12 +143,10 @@ KXPopupController::Popup::Popup (KXPopupType typeToUse, const juce::String& text
 
     label->setJustificationType (juce::Justification::centred);
 
-    for (juce::Component* control : { static_cast<juce::Component*> (textEditor.get()),
-                                      static_cast<juce::Component*> (label.get()),
-                                      static_cast<juce::Component*> (okButton.get()),
-                                      static_cast<juce::Component*> (yesButton.get()),
-                                      static_cast<juce::Component*> (noButton.get()),
-                                      static_cast<juce::Component*> (progressBar.get()) })
+    for (juce::Component* control :
+         {static_cast<juce::Component*> (textEditor.get()), static_cast<juce::Component*> (label.get()),
+          static_cast<juce::Component*> (okButton.get()), static_cast<juce::Component*> (yesButton.get()),
+          static_cast<juce::Component*> (noButton.get()), static_cast<juce::Component*> (progressBar.get())})
         if (control != nullptr)
             addAndMakeVisible (control);
 }
@@ -162,8 +157,8 @@ KXPopupController::Popup::~Popup()
 }
 
 std::unique_ptr<juce::TextButton> KXPopupController::Popup::makeButton (const juce::String& text,
-                                                                          const juce::KeyPress& shortcut,
-                                                                          KXPopupButtonLAF& buttonLAF, int result)
+                                                                        const juce::KeyPress& shortcut,
+                                                                        KXPopupButtonLAF& buttonLAF, int result)
 {
     auto button = std::make_unique<juce::TextButton> (text);
     button->addShortcut (shortcut);
@@ -262,7 +257,7 @@ void KXPopupController::Popup::paint (juce::Graphics& g)
     const auto iconWidth = std::min (titleEnd, iconAspect * ic);
 
     if (auto* icon = KXImages::get ("warning"))
-        icon->drawWithin (g, { ix, ix, iconWidth, ic }, juce::RectanglePlacement::centred, 1.0f);
+        icon->drawWithin (g, {ix, ix, iconWidth, ic}, juce::RectanglePlacement::centred, 1.0f);
 
     // The title ends where the icon column's share of the box ends; a face wider than that
     // column gets the room it needs to the right instead of being cut short.
@@ -273,14 +268,13 @@ void KXPopupController::Popup::paint (juce::Graphics& g)
     g.setColour (KXColours::whiteInactiveText);
     g.setFont (titleFont);
     g.drawFittedText (title,
-                      { juce::roundToInt (ix + iconWidth), juce::roundToInt (ix), juce::roundToInt (titleWidth),
-                        juce::roundToInt (ic) },
+                      {juce::roundToInt (ix + iconWidth), juce::roundToInt (ix), juce::roundToInt (titleWidth),
+                       juce::roundToInt (ic)},
                       juce::Justification::centredRight, 1, 1.0f);
 }
 
 //==============================================================================
-KXPopupController::KXPopupController()
-    : liveness (std::make_shared<Liveness>())
+KXPopupController::KXPopupController() : liveness (std::make_shared<Liveness>())
 {
     liveness->owner = this;
 }
@@ -294,7 +288,7 @@ KXPopupController::~KXPopupController()
 
     stopWatchingAncestors();
 
-    while (! popups.empty())
+    while (!popups.empty())
         popups.pop_back();
 }
 
@@ -302,27 +296,39 @@ juce::String KXPopupController::messageFor (KXPopupType type, const juce::String
 {
     switch (type)
     {
-        case KXPopupType::presetSystemFailed:   return "Failed to create preset system on your drive." + blankLine + supportHint;
-        case KXPopupType::presetLoadFailed:     return "Failed to load preset with name:" + blankLine + text;
-        case KXPopupType::presetSaveFailed:     return "Failed to save preset with name:" + blankLine + text;
-        case KXPopupType::newerVersion:         return "The preset or plugin state was saved with newer version of Velip";
-        case KXPopupType::remixLoadFailed:      return "Failed to load remix.";
-        case KXPopupType::importFailed:         return "Failed Importing presets.";
-        case KXPopupType::exportFailed:         return "Failed Exporting presets.";
-        case KXPopupType::exportFileFailed:     return "Failed Exporting presets:" + blankLine + text;
-        case KXPopupType::factoryInstallFailed: return "Failed to import factory presets on your drive." + blankLine + supportHint;
-        case KXPopupType::exporting:            return "Exporting..." + blankLine + "Please wait.";
-        case KXPopupType::importing:            return "Importing..." + blankLine + "Please wait.";
-        case KXPopupType::confirmReplace:       return "Are you sure you want to replace this Presets:" + blankLine;
-        case KXPopupType::confirmOverwrite:
-            return "Preset with the following name already exists:" + blankLine + text + blankLine + " Do you want to overwrite it?";
+    case KXPopupType::presetSystemFailed:
+        return "Failed to create preset system on your drive." + blankLine + supportHint;
+    case KXPopupType::presetLoadFailed:
+        return "Failed to load preset with name:" + blankLine + text;
+    case KXPopupType::presetSaveFailed:
+        return "Failed to save preset with name:" + blankLine + text;
+    case KXPopupType::newerVersion:
+        return "The preset or plugin state was saved with newer version of Velip";
+    case KXPopupType::remixLoadFailed:
+        return "Failed to load remix.";
+    case KXPopupType::importFailed:
+        return "Failed Importing presets.";
+    case KXPopupType::exportFailed:
+        return "Failed Exporting presets.";
+    case KXPopupType::exportFileFailed:
+        return "Failed Exporting presets:" + blankLine + text;
+    case KXPopupType::factoryInstallFailed:
+        return "Failed to import factory presets on your drive." + blankLine + supportHint;
+    case KXPopupType::exporting:
+        return "Exporting..." + blankLine + "Please wait.";
+    case KXPopupType::importing:
+        return "Importing..." + blankLine + "Please wait.";
+    case KXPopupType::confirmReplace:
+        return "Are you sure you want to replace this Presets:" + blankLine;
+    case KXPopupType::confirmOverwrite:
+        return "Preset with the following name already exists:" + blankLine + text + blankLine +
+               " Do you want to overwrite it?";
     }
 
     return {};
 }
 
-template <typename Function>
-void KXPopupController::callOnMessageThread (Function&& function)
+template <typename Function> void KXPopupController::callOnMessageThread (Function&& function)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -330,20 +336,21 @@ void KXPopupController::callOnMessageThread (Function&& function)
         return;
     }
 
-    juce::MessageManager::callAsync ([l = liveness, f = std::forward<Function> (function)]() mutable
-    {
-        const juce::ScopedLock sl (l->lock);
+    juce::MessageManager::callAsync (
+        [l = liveness, f = std::forward<Function> (function)]() mutable
+        {
+            const juce::ScopedLock sl (l->lock);
 
-        if (l->owner != nullptr)
-            f (*l->owner);
-    });
+            if (l->owner != nullptr)
+                f (*l->owner);
+        });
 }
 
 void KXPopupController::addPopupMessage (KXPopupType type, juce::String text, Callback callback,
                                          std::atomic<double>* progress)
 {
-    callOnMessageThread ([type, t = std::move (text), c = std::move (callback), progress] (KXPopupController& owner) mutable
-                         { owner.add (type, t, std::move (c), progress); });
+    callOnMessageThread ([type, t = std::move (text), c = std::move (callback), progress] (
+                             KXPopupController& owner) mutable { owner.add (type, t, std::move (c), progress); });
 }
 
 void KXPopupController::removePopupMessage (KXPopupType type, int result)
@@ -368,7 +375,8 @@ void KXPopupController::removeWithType (KXPopupType type, int result)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const auto match = std::find_if (popups.rbegin(), popups.rend(), [type] (const auto& p) { return p->type == type; });
+    const auto match =
+        std::find_if (popups.rbegin(), popups.rend(), [type] (const auto& p) { return p->type == type; });
 
     if (match == popups.rend())
     {
@@ -390,13 +398,14 @@ void KXPopupController::postClose (Popup& popup, int result)
 {
     // The click handler runs inside the button's own notification: the popup, and the button
     // with it, may only go once that has returned.
-    juce::MessageManager::callAsync ([l = liveness, target = juce::Component::SafePointer<Popup> (&popup), result]
-    {
-        const juce::ScopedLock sl (l->lock);
+    juce::MessageManager::callAsync (
+        [l = liveness, target = juce::Component::SafePointer<Popup> (&popup), result]
+        {
+            const juce::ScopedLock sl (l->lock);
 
-        if (l->owner != nullptr && target != nullptr)
-            l->owner->close (*target, result);
-    });
+            if (l->owner != nullptr && target != nullptr)
+                l->owner->close (*target, result);
+        });
 }
 
 void KXPopupController::close (Popup& popup, int result)
@@ -411,7 +420,8 @@ void KXPopupController::close (Popup& popup, int result)
 void KXPopupController::eraseAndHideWhenEmpty (Popup& popup)
 {
     // Found by identity: a callback may have queued or removed popups meanwhile.
-    const auto found = std::find_if (popups.begin(), popups.end(), [&popup] (const auto& p) { return p.get() == &popup; });
+    const auto found =
+        std::find_if (popups.begin(), popups.end(), [&popup] (const auto& p) { return p.get() == &popup; });
 
     if (found != popups.end())
     {
@@ -489,7 +499,7 @@ void KXPopupController::showWaitingQueue()
     // by a closed window appears in the next one.
     const auto parentShowing = isParentShowing();
 
-    if (parentShowing && ! parentWasShowing && ! popups.empty())
+    if (parentShowing && !parentWasShowing && !popups.empty())
         showQueue();
 
     parentWasShowing = parentShowing;

@@ -59,8 +59,10 @@ TEST (KXProcessor, IdentityTowardsTheHost)
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "Mine");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    ASSERT_NE (processor.getBypassParameter(), nullptr);
+    EXPECT_EQ (processor.getBypassParameter(), processor.getParameters()[12]);
+    EXPECT_EQ (processor.getBypassParameter()->getName (100), "BYPASS");
 
     ASSERT_EQ (processor.getBusCount (true), 1);
     ASSERT_EQ (processor.getBusCount (false), 1);
@@ -94,10 +96,22 @@ TEST (KXProcessor, SeventeenHostParametersInTheirFixedOrder)
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 17);
 
-    const char* names[] = {"WET",           "GATE",           "SMOOTH",        "COMPLEXITY",
-                           "SEQUENCERS LENGTH", "Quantization", "MOTION",        "INFINITY STEPS",
-                           "INFINITY ACTIVE", "STEREO SEQUENCERS", "LINK L-R",   "LOCK STEPS ACTIVE",
-                           "BYPASS",        "FILTER",         "RES",           "FILTER ACTIVE",
+    const char* names[] = {"WET",
+                           "GATE",
+                           "SMOOTH",
+                           "COMPLEXITY",
+                           "SEQUENCERS LENGTH",
+                           "Quantization",
+                           "MOTION",
+                           "INFINITY STEPS",
+                           "INFINITY ACTIVE",
+                           "STEREO SEQUENCERS",
+                           "LINK L-R",
+                           "LOCK STEPS ACTIVE",
+                           "BYPASS",
+                           "FILTER",
+                           "RES",
+                           "FILTER ACTIVE",
                            "FILTER TYPE"};
 
     for (int i = 0; i < parameters.size(); ++i)
@@ -126,16 +140,11 @@ TEST (KXProcessor, BusLayouts)
     };
 
     const Case cases[] = {
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::mono(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
-        {Set::disabled(), Set::stereo(), false},
-        {Set::disabled(), Set::mono(), false},
-        {Set::stereo(), Set::disabled(), false},
-        {Set::create5point1(), Set::create5point1(), false},
-        {Set::createLCR(), Set::createLCR(), false},
-        {Set::discreteChannels (2), Set::discreteChannels (2), false},
+        {Set::stereo(), Set::stereo(), true},        {Set::mono(), Set::mono(), true},
+        {Set::mono(), Set::stereo(), false},         {Set::stereo(), Set::mono(), false},
+        {Set::disabled(), Set::stereo(), false},     {Set::disabled(), Set::mono(), false},
+        {Set::stereo(), Set::disabled(), false},     {Set::create5point1(), Set::create5point1(), false},
+        {Set::createLCR(), Set::createLCR(), false}, {Set::discreteChannels (2), Set::discreteChannels (2), false},
     };
 
     for (const auto& c : cases)
@@ -222,7 +231,7 @@ TEST (KXProcessor, FilterSettingsDuringPrepare)
             done = true;
         });
 
-    for (int i = 0; i < 4 || ! done; ++i)
+    for (int i = 0; i < 4 || !done; ++i)
         processor.prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, 64 * (1 + i % 4));
 
     automation.join();

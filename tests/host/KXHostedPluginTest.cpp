@@ -183,11 +183,17 @@ TEST_F (KXHostedPlugin, SeventeenParametersInTheirFixedOrderWithTheirTexts)
     ASSERT_NE (plugin, nullptr);
     const auto& parameters = plugin->getParameters();
 
-    // Behind the plug-in's own parameters the VST3 wrapper adds a bypass switch and the
-    // parameters through which VST3 hosts deliver MIDI controllers.
+    // BYPASS is the host's bypass switch, and the only one. Behind the plug-in's own parameters
+    // the VST3 wrapper adds only those through which VST3 hosts deliver MIDI controllers.
     ASSERT_GT (parameters.size(), 17);
     ASSERT_NE (plugin->getBypassParameter(), nullptr);
-    EXPECT_GE (plugin->getBypassParameter()->getParameterIndex(), 17);
+    EXPECT_EQ (plugin->getBypassParameter()->getParameterIndex(), 12);
+
+    for (int i = 17; i < parameters.size(); ++i)
+    {
+        const auto name = parameters[i]->getName (100);
+        EXPECT_TRUE (name.startsWith ("MIDI CC ")) << "index " << i << ": " << name;
+    }
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -385,7 +385,7 @@ TEST_F (KXManagerTest, APresetLeavesWindowSettingsAndMappingsAlone)
     EXPECT_EQ (instance.library().lastPath, storage.presetsFolder);
     EXPECT_FALSE (manager.midiMappingsManager->ignoreMidiInputActive);
     EXPECT_TRUE (manager.midiMappingsManager->mappings.empty());
-    EXPECT_TRUE (manager.loadDefaultPresetOnFirstSave) << "only a host state clears the first-save flag";
+    EXPECT_FALSE (manager.loadDefaultPresetOnFirstSave) << "a first save never replaces a loaded preset";
 }
 
 TEST_F (KXManagerTest, APresetBodyHasNoWindowState)
@@ -405,28 +405,94 @@ TEST_F (KXManagerTest, APresetBodyHasNoWindowState)
     EXPECT_TRUE (instance.manager.loadDefaultPresetOnFirstSave);
 }
 
-TEST_F (KXManagerTest, TheFirstHostSaveLoadsTheDefaultPresetAndSavesItWhole)
+TEST_F (KXManagerTest, TheFirstHostSaveOfAnUntouchedInstanceLoadsTheDefaultPresetAndSavesItWhole)
 {
     KXTest::Instance instance;
     auto& manager = instance.manager;
     auto& library = instance.library();
-    library.loadPresetWithName ("Slow Wire"); // a preset load does not count as a restore
+    manager.setEditorHeight (900, false); // the window's size is not the sound
 
     auto first = hostState (manager);
 
     EXPECT_FALSE (manager.loadDefaultPresetOnFirstSave);
     EXPECT_EQ (library.getCurrentPresetName(), KXFactoryPresets::presetDefault);
     EXPECT_EQ (first->getStringAttribute ("loadedPreset"), KXFactoryPresets::presetDefault);
-    EXPECT_NE (first->getChildByName ("sequencer"), nullptr) << "the state holds the sound that is now playing";
+    EXPECT_EQ (first->getIntAttribute ("editor-h"), 900);
 
+    // The state holds the sound that now plays, the default preset's.
     juce::XmlElement expectedSequencer ("sequencer");
     manager.sequencer->saveStateToXml (&expectedSequencer);
+    ASSERT_NE (first->getChildByName ("sequencer"), nullptr);
     EXPECT_TRUE (first->getChildByName ("sequencer")->isEquivalentTo (&expectedSequencer, false));
+
+    KXTest::Instance reference;
+    reference.library().loadPresetWithName (KXFactoryPresets::presetDefault);
+    juce::XmlElement defaultSequencer ("sequencer");
+    reference.manager.sequencer->saveStateToXml (&defaultSequencer);
+    EXPECT_TRUE (expectedSequencer.isEquivalentTo (&defaultSequencer, false));
 
     library.loadPresetWithName ("Slow Wire");
     auto second = hostState (manager);
     EXPECT_EQ (library.getCurrentPresetName(), "Slow Wire") << "only the first save loads the default";
     EXPECT_EQ (second->getStringAttribute ("loadedPreset"), "Slow Wire");
+}
+
+TEST_F (KXManagerTest, TheFirstHostSaveKeepsWhatTheUserLoadedAndEdited)
+{
+    struct Case
+    {
+        const char* name;
+        bool loadPreset;
+        bool edit;
+    };
+
+    for (const auto& c : {Case{"a preset loaded and edited", true, true}, Case{"a preset loaded", true, false},
+                          Case{"edits only", false, true}})
+    {
+        SCOPED_TRACE (c.name);
+        KXTest::Instance instance;
+        auto& manager = instance.manager;
+        auto& sequencer = *manager.sequencer;
+
+        if (c.loadPreset)
+            instance.library().loadPresetWithName ("Slow Wire");
+
+        const auto stepBefore = sequencer.getStep (0, 0);
+        auto edited = stepBefore;
+        edited.numOfRepeats = static_cast<std::uint8_t> (stepBefore.numOfRepeats == 5 ? 6 : 5);
+
+        if (c.edit)
+        {
+            sequencer.setDryWet (0.12, false);
+            sequencer.setStep (0, 0, edited, false);
+        }
+
+        juce::XmlElement before ("sequencer");
+        sequencer.saveStateToXml (&before);
+
+        auto first = hostState (manager);
+
+        juce::XmlElement after ("sequencer");
+        sequencer.saveStateToXml (&after);
+        EXPECT_TRUE (after.isEquivalentTo (&before, false)) << "the save changed the sound";
+        ASSERT_NE (first->getChildByName ("sequencer"), nullptr);
+        EXPECT_TRUE (first->getChildByName ("sequencer")->isEquivalentTo (&before, false));
+        EXPECT_EQ (instance.library().getCurrentPresetName(), c.loadPreset ? "Slow Wire" : "");
+        EXPECT_EQ (first->getStringAttribute ("loadedPreset"), c.loadPreset ? "Slow Wire" : "");
+
+        if (c.edit)
+        {
+            EXPECT_NEAR (sequencer.dryWet, 0.12, hostPrecision);
+            EXPECT_EQ (sequencer.getStep (0, 0), edited);
+        }
+
+        // A restore of what was saved gives the same sound in a new instance.
+        KXTest::Instance restored;
+        restored.manager.loadStateFromXml (first.get(), false);
+        juce::XmlElement restoredSequencer ("sequencer");
+        restored.manager.sequencer->saveStateToXml (&restoredSequencer);
+        EXPECT_TRUE (restoredSequencer.isEquivalentTo (&before, false));
+    }
 }
 
 TEST_F (KXManagerTest, ARestoredStateIsNeverReplacedByTheDefault)

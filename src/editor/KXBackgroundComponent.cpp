@@ -1,0 +1,54 @@
+#include "editor/KXBackgroundComponent.h"
+
+#include <algorithm>
+
+#include "foundation/KXColours.h"
+
+namespace
+{
+// Insets and corners are fractions of the width.
+constexpr float outerInsetOfWidth = 0.012999999f;
+constexpr float shadowBandOfWidth = 0.03f;
+constexpr float innerInsetOfWidth = 0.014672901f;
+constexpr float innerCornerOfWidth = 0.009f;
+
+juce::Path roundedRectangle (float inset, float corner, float w, float h)
+{
+    juce::Path path;
+    path.addRoundedRectangle (inset, inset, std::max (0.0f, w - 2.0f * inset), std::max (0.0f, h - 2.0f * inset),
+                              corner, corner, true, true, true, true);
+    return path;
+}
+} // namespace
+
+KXBackgroundComponent::KXBackgroundComponent()
+{
+    setOpaque (true);
+    setBufferedToImage (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void KXBackgroundComponent::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    g.fillAll (KXColours::background);
+
+    const float outerInset = w * outerInsetOfWidth;
+    const auto outer = roundedRectangle (outerInset, outerInset, w, h);
+
+    // Only a band along the border can show shadow; the inner panel covers the rest, so the
+    // blur is not computed there.
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        const int band = juce::roundToInt (static_cast<double> (static_cast<float> (getWidth()) * shadowBandOfWidth));
+        g.excludeClipRegion ({band, band, std::max (0, getWidth() - 2 * band), std::max (0, getHeight() - 2 * band)});
+        shadow.drawForPath (g, outer);
+    }
+
+    const auto inner = roundedRectangle (w * innerInsetOfWidth, w * innerCornerOfWidth, w, h);
+    g.setGradientFill (juce::ColourGradient (KXColours::mainPanelTopGradient, 0.0f, 0.0f,
+                                             KXColours::mainPanelBottomGradient, 0.0f, h, false));
+    g.fillPath (inner);
+}

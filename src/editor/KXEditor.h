@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "editor/KXBackgroundComponent.h"
+#include "gui_kit/KXDefaultLAF.h"
+#include "manager/KXManager.h"
+
+class KXProcessor;
+
+/** The plug-in window of one instance: owns every panel, keeps a 4:3 window between limits taken
+    from the monitor it is on, remembers its height in the manager, and switches between the main
+    controls, the preset library and the two extra panels as the manager reports them. The
+    manager's popup controller lies over the whole window; a right-click on a control of the
+    control panel or the bottom panel opens the control's MIDI-learn menu.
+
+    The processor creates a new editor each time the host opens the window; the standalone
+    program keeps one for its whole run.
+*/
+class KXEditor : public juce::AudioProcessorEditor, public juce::ComponentListener, public KXManager::Listener
+{
+public:
+    explicit KXEditor (KXProcessor& owner);
+    ~KXEditor() override;
+
+    /** Window size limits that follow from a monitor's usable height. */
+    struct SizeLimits
+    {
+        int minimumWidth = 0;
+        int minimumHeight = 0;
+        int maximumWidth = 0;
+        int maximumHeight = 0;
+    };
+
+    static SizeLimits sizeLimitsForMonitorHeight (int monitorHeight);
+
+    /** The usable area of the display that holds the window; a fixed full-HD area when the
+        system reports no display (no screen attached, or a window not yet on any). Virtual so
+        that the window can be tried on monitors it is not on; the constructor uses this one. */
+    virtual juce::Rectangle<int> readMonitorArea() const;
+
+    /** The monitor area whose limits are in force. */
+    juce::Rectangle<int> getMonitorArea() const noexcept { return monitorArea; }
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+
+    void editorHeightChanged (int height) override;
+    void extraPanelChanged (KXExtraPanel panel) override;
+    void showLibraryChanged (bool show, bool focusName) override;
+    void toolTipsActiveChanged (bool active) override;
+
+    KXProcessor& processorRef;
+    KXManager& manager;
+
+    KXDefaultLAF defaultLAF;
+
+    // Each panel is an empty component holding its place until the panel itself is built.
+    std::unique_ptr<juce::Component> headerPanel;
+    std::unique_ptr<juce::Component> controlPanel;
+    std::unique_ptr<juce::Component> sequencerPanel;
+    std::unique_ptr<juce::Component> bottomPanel;
+    std::unique_ptr<juce::Component> infoPanel;
+    std::unique_ptr<juce::Component> libraryPanel;
+    std::unique_ptr<juce::Component> settingsPanel;
+
+    juce::LookAndFeel_V4 popupLAF;
+    std::unique_ptr<juce::PopupMenu> popupMenu;
+    std::unique_ptr<KXBackgroundComponent> backgroundComponent;
+
+private:
+    void showPopupForComponent (const juce::MouseEvent& e);
+    void applySizeLimits (int monitorHeight);
+    void applyMonitorArea (juce::Rectangle<int> area);
+
+    juce::Rectangle<int> monitorArea;
+    bool menuOpen = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXEditor)
+};

@@ -1,0 +1,296 @@
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "editor/KXEditor.h"
+#include "support/KXHeadlessWindow.h"
+#include "support/KXTestInstance.h"
+
+namespace
+{
+struct ExpectedLayout
+{
+    juce::Rectangle<int> header, control, sequencer, bottom, extra;
+};
+
+void expectLayout (const KXEditor& editor, const ExpectedLayout& expected)
+{
+    const auto whole = editor.getLocalBounds();
+    EXPECT_EQ (editor.backgroundComponent->getBounds(), whole);
+    EXPECT_EQ (editor.manager.popupController.getBounds(), whole);
+    EXPECT_EQ (editor.headerPanel->getBounds(), expected.header);
+    EXPECT_EQ (editor.controlPanel->getBounds(), expected.control);
+    EXPECT_EQ (editor.sequencerPanel->getBounds(), expected.sequencer);
+    EXPECT_EQ (editor.bottomPanel->getBounds(), expected.bottom);
+    EXPECT_EQ (editor.settingsPanel->getBounds(), expected.extra);
+    EXPECT_EQ (editor.infoPanel->getBounds(), expected.extra);
+    EXPECT_EQ (editor.libraryPanel->getBounds(), expected.extra);
+}
+
+int maximumHeightOn (const KXEditor& editor)
+{
+    return KXEditor::sizeLimitsForMonitorHeight (editor.readMonitorArea().getHeight()).maximumHeight;
+}
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    KXTest::Instance instance;
+    KXManager& manager = instance.manager;
+    std::unique_ptr<KXEditor> editor = std::make_unique<KXEditor> (instance.processor);
+};
+} // namespace
+
+TEST (KXEditorSizeLimits, FollowTheMonitorsUsableHeight)
+{
+    struct Case
+    {
+        int monitorHeight;
+        KXEditor::SizeLimits expected;
+    };
+
+    // The minimum is a hair under 30 %, so 1000 gives 299, not 300.
+    const Case cases[] = {
+        {1000, {399, 299, 1267, 950}},
+        {1080, {431, 323, 1368, 1026}},
+        {900, {359, 269, 1140, 855}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.monitorHeight);
+        const auto limits = KXEditor::sizeLimitsForMonitorHeight (c.monitorHeight);
+        EXPECT_EQ (limits.minimumWidth, c.expected.minimumWidth);
+        EXPECT_EQ (limits.minimumHeight, c.expected.minimumHeight);
+        EXPECT_EQ (limits.maximumWidth, c.expected.maximumWidth);
+        EXPECT_EQ (limits.maximumHeight, c.expected.maximumHeight);
+    }
+}
+
+TEST_F (EditorFixture, ANewInstanceOpensAt1067By800WithItsLimitsAndFourToThreeAspect)
+{
+    // Any monitor the tests run on (or the fallback without one) holds an 800-pixel window.
+    ASSERT_GE (editor->readMonitorArea().getHeight(), 843);
+    EXPECT_EQ (editor->getMonitorArea(), editor->readMonitorArea());
+    EXPECT_EQ (editor->getWidth(), 1067);
+    EXPECT_EQ (editor->getHeight(), 800);
+
+    const auto limits = KXEditor::sizeLimitsForMonitorHeight (editor->getMonitorArea().getHeight());
+    const auto* constrainer = editor->getConstrainer();
+    EXPECT_EQ (constrainer->getMinimumWidth(), limits.minimumWidth);
+    EXPECT_EQ (constrainer->getMinimumHeight(), limits.minimumHeight);
+    EXPECT_EQ (constrainer->getMaximumWidth(), limits.maximumWidth);
+    EXPECT_EQ (constrainer->getMaximumHeight(), limits.maximumHeight);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 4.0 / 3.0);
+    EXPECT_TRUE (editor->isResizable());
+}
+
+TEST_F (EditorFixture, LaysOutEveryChildAtBothReferenceSizes)
+{
+    expectLayout (
+        *editor,
+        {{16, 16, 1035, 60}, {16, 76, 1035, 210}, {16, 286, 1035, 416}, {16, 702, 1035, 82}, {0, 68, 1067, 732}});
+
+    editor->setSize (800, 600);
+    expectLayout (*editor,
+                  {{12, 12, 776, 45}, {12, 57, 776, 157}, {12, 214, 776, 312}, {12, 526, 776, 62}, {0, 51, 800, 549}});
+}
+
+TEST_F (EditorFixture, BackgroundLiesBehindThePanelsAndThePopupControllerInFront)
+{
+    EXPECT_EQ (editor->getIndexOfChildComponent (editor->backgroundComponent.get()), 0);
+    EXPECT_EQ (editor->manager.popupController.getParentComponent(), editor.get());
+
+    const int controllerIndex = editor->getIndexOfChildComponent (&manager.popupController);
+    for (auto* panel :
+         {editor->headerPanel.get(), editor->controlPanel.get(), editor->sequencerPanel.get(),
+          editor->bottomPanel.get(), editor->libraryPanel.get(), editor->settingsPanel.get(), editor->infoPanel.get()})
+        EXPECT_LT (editor->getIndexOfChildComponent (panel), controllerIndex);
+
+    EXPECT_TRUE (editor->backgroundComponent->isOpaque());
+    EXPECT_NE (editor->backgroundComponent->getCachedComponentImage(), nullptr);
+    bool clicks = true, childClicks = true;
+    editor->backgroundComponent->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
+    EXPECT_FALSE (childClicks);
+
+    // The controller belongs to the manager: it outlives the window and joins the next one.
+    editor.reset();
+    EXPECT_EQ (manager.popupController.getParentComponent(), nullptr);
+    editor = std::make_unique<KXEditor> (instance.processor);
+    EXPECT_EQ (manager.popupController.getParentComponent(), editor.get());
+    EXPECT_EQ (manager.popupController.getBounds(), editor->getLocalBounds());
+}
+
+TEST_F (EditorFixture, StoredHeightsOpenTheWindowWithinTheMonitorAndNeverEmpty)
+{
+    const int maximum = maximumHeightOn (*editor);
+    const int minimum = editor->getConstrainer()->getMinimumHeight();
+
+    struct Case
+    {
+        int stored;
+        int expectedHeight;
+    };
+
+    // Below the minimum the stored height is kept; the limits act on the next resize.
+    const Case cases[] = {
+        {800, 800}, {maximum + 250, maximum}, {300, 300}, {200, 200}, {0, minimum}, {-40, minimum},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        editor.reset();
+        manager.editorHeight = c.stored;
+        editor = std::make_unique<KXEditor> (instance.processor);
+        EXPECT_EQ (editor->getHeight(), c.expectedHeight);
+        EXPECT_EQ (editor->getWidth(), juce::roundToInt (c.expectedHeight * 4.0 / 3.0));
+    }
+
+    EXPECT_EQ (juce::roundToInt (200 * 4.0 / 3.0), 267);
+}
+
+TEST_F (EditorFixture, ResizingStoresTheHeightForTheHostStateAndTheNextWindow)
+{
+    // Opening does not count as a resize.
+    manager.editorHeight = 700;
+    editor = std::make_unique<KXEditor> (instance.processor);
+    EXPECT_EQ (editor->getHeight(), 700);
+
+    editor->setSize (800, 600);
+    EXPECT_EQ (manager.editorHeight, 600);
+
+    editor.reset();
+    editor = std::make_unique<KXEditor> (instance.processor);
+    EXPECT_EQ (editor->getBounds().getWidth(), 800);
+    EXPECT_EQ (editor->getHeight(), 600);
+
+    // A restored host state resizes an open window.
+    manager.setEditorHeight (720, true);
+    EXPECT_EQ (editor->getWidth(), 960);
+    EXPECT_EQ (editor->getHeight(), 720);
+}
+
+TEST_F (EditorFixture, AnotherMonitorBringsItsLimitsAndShrinksAWindowThatNoLongerFits)
+{
+    struct EditorOnChosenMonitor : KXEditor
+    {
+        using KXEditor::KXEditor;
+        juce::Rectangle<int> readMonitorArea() const override { return monitor; }
+        juce::Rectangle<int> monitor;
+    };
+
+    editor.reset();
+    EditorOnChosenMonitor window (instance.processor);
+    const auto* constrainer = window.getConstrainer();
+
+    // Moving on the same monitor changes nothing but the stored height's check.
+    window.monitor = window.getMonitorArea();
+    window.setTopLeftPosition (40, 30);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (40, 30, 1067, 800));
+
+    window.monitor = {1920, 0, 1280, 1000};
+    window.setTopLeftPosition (1960, 30);
+    EXPECT_EQ (window.getMonitorArea(), window.monitor);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 299);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1267);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (1960, 30, 1067, 800)) << "800 pixels fit on 1000";
+
+    // A smaller monitor, position included in the comparison.
+    window.monitor = {1920, 0, 800, 600};
+    window.setTopLeftPosition (1930, 10);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 570);
+    EXPECT_EQ (window.getHeight(), 570);
+    EXPECT_EQ (window.getWidth(), 760);
+    EXPECT_EQ (manager.editorHeight, 570);
+}
+
+TEST_F (EditorFixture, ViewsSwitchOnTheManagersEvents)
+{
+    struct View
+    {
+        bool main, library, info, settings;
+    };
+
+    const auto expectView = [this] (const View& view)
+    {
+        EXPECT_TRUE (editor->headerPanel->isVisible());
+        EXPECT_EQ (editor->controlPanel->isVisible(), view.main);
+        EXPECT_EQ (editor->sequencerPanel->isVisible(), view.main);
+        EXPECT_EQ (editor->bottomPanel->isVisible(), view.main);
+        EXPECT_EQ (editor->libraryPanel->isVisible(), view.library);
+        EXPECT_EQ (editor->infoPanel->isVisible(), view.info);
+        EXPECT_EQ (editor->settingsPanel->isVisible(), view.settings);
+    };
+
+    const View mainControls{true, false, false, false};
+    const View library{false, true, false, false};
+    const View info{false, false, true, false};
+    const View settings{false, false, false, true};
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        View expected;
+    };
+
+    const Step steps[] = {
+        {"open", [] {}, mainControls},
+        {"library on", [this] { manager.setShowLibrary (true, false); }, library},
+        {"library off", [this] { manager.setShowLibrary (false, false); }, mainControls},
+        {"info", [this] { manager.setExtraPanel (KXExtraPanel::info); }, info},
+        {"settings", [this] { manager.setExtraPanel (KXExtraPanel::settings); }, settings},
+        {"library over settings", [this] { manager.setShowLibrary (true, true); }, library},
+        {"info over library", [this] { manager.setExtraPanel (KXExtraPanel::info); }, info},
+        {"no extra panel", [this] { manager.setExtraPanel (KXExtraPanel::none); }, mainControls},
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        KXTest::pumpMessages();
+        expectView (step.expected);
+    }
+
+    // Raised on another thread, the event arrives posted and is read at delivery.
+    std::thread ([this] { manager.setShowLibrary (true, false); }).join();
+    KXTest::pumpMessages();
+    expectView (library);
+}
+
+TEST_F (EditorFixture, AReopenedWindowShowsTheExtraPanelTheHeaderShows)
+{
+    for (const auto panel : {KXExtraPanel::info, KXExtraPanel::settings})
+    {
+        SCOPED_TRACE (static_cast<int> (panel));
+        editor.reset();
+        manager.setExtraPanel (panel);
+        editor = std::make_unique<KXEditor> (instance.processor);
+        EXPECT_FALSE (editor->controlPanel->isVisible());
+        EXPECT_FALSE (editor->libraryPanel->isVisible());
+        EXPECT_EQ (editor->infoPanel->isVisible(), panel == KXExtraPanel::info);
+        EXPECT_EQ (editor->settingsPanel->isVisible(), panel == KXExtraPanel::settings);
+    }
+
+    editor.reset();
+    manager.setShowLibrary (true, false);
+    editor = std::make_unique<KXEditor> (instance.processor);
+    EXPECT_TRUE (editor->libraryPanel->isVisible());
+    EXPECT_FALSE (editor->controlPanel->isVisible());
+    EXPECT_FALSE (editor->settingsPanel->isVisible());
+}
+
+TEST_F (EditorFixture, TheProcessorCreatesThisEditorAndForgetsItWhenItCloses)
+{
+    editor.reset();
+    std::unique_ptr<juce::AudioProcessorEditor> created (instance.processor.createEditorIfNeeded());
+    ASSERT_NE (dynamic_cast<KXEditor*> (created.get()), nullptr);
+    EXPECT_EQ (instance.processor.getActiveEditor(), created.get());
+    created.reset();
+    EXPECT_EQ (instance.processor.getActiveEditor(), nullptr);
+}
