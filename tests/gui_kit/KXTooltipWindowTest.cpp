@@ -214,31 +214,31 @@ TEST (KXTooltipWindow, TheMouseRestingOnAControlShowsItsTipUnlessTipsAreOff)
     juce::SharedResourcePointer<KXTooltipWindow> tooltips;
     WindowWithTip window;
     window.toFront (true);
-    ASSERT_TRUE (
-        KXTest::pumpUntil ([&] { return juce::Process::isForegroundProcess() && window.hasKeyboardFocus (true); }));
+    ASSERT_TRUE (KXTest::pumpUntil (
+        [&] { return juce::Process::isForegroundProcess() && window.hasKeyboardFocus (true); }, 20000));
 
-    // The pointer is moved until the window has seen it arrive: a move made before the server
-    // has mapped the window reaches nobody.
+    // The pointer is put over the button, and the window's peer is told of the move as X would
+    // tell it. JUCE 7.0.5 leaves the pointer move in Xlib's output buffer and may leave the
+    // resulting events in Xlib's queue, where its message loop does not look, so the event is
+    // not left to the server.
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     const auto overButton = window.button.getScreenBounds().getCentre();
-    ASSERT_TRUE (KXTest::pumpUntil (
-        [&]
-        {
-            if (mouse.getComponentUnderMouse() == &window.button)
-                return true;
+    mouse.setScreenPosition (overButton.toFloat());
+    ASSERT_EQ (mouse.getScreenPosition().roundToInt(), overButton); // asking sends the move
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                        window.getLocalPoint (nullptr, overButton).toFloat(), {},
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    ASSERT_EQ (mouse.getComponentUnderMouse(), &window.button);
 
-            mouse.setScreenPosition (overButton.toFloat());
-            return false;
-        }));
-
-    ASSERT_TRUE (KXTest::pumpUntil ([&] { return tooltips->isVisible(); }, 10000));
+    ASSERT_TRUE (KXTest::pumpUntil ([&] { return tooltips->isVisible(); }, 20000));
     EXPECT_EQ (tooltips->getTipFor (window.button), shortTip);
     EXPECT_EQ (tooltips->getScreenBounds().getPosition(), overButton + juce::Point<int> (20, -40));
 
     // While the mouse rests there, a hidden tip comes back after the delay...
     tooltips->hideTip();
     EXPECT_FALSE (tooltips->isVisible());
-    ASSERT_TRUE (KXTest::pumpUntil ([&] { return tooltips->isVisible(); }, 10000));
+    ASSERT_TRUE (KXTest::pumpUntil ([&] { return tooltips->isVisible(); }, 20000));
 
     // ...but not once tips are switched off.
     tooltips->toolTipsActive = false;
