@@ -19,8 +19,7 @@ inline bool hasDisplay()
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return false;
 
-    [[maybe_unused]] static const bool errorsIgnored = []
-    {
+    [[maybe_unused]] static const bool errorsIgnored = [] {
         using ErrorHandler = int (*) (void*, void*);
         using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
@@ -38,5 +37,5 @@ inline bool hasDisplay()
 
 /** Ends the current test as skipped when there is no display to open windows on. */
 #define KX_SKIP_WITHOUT_DISPLAY()                                                                                      \
-    if (!KXTest::hasDisplay())                                                                                         \
+    if (! KXTest::hasDisplay())                                                                                        \
     GTEST_SKIP() << "needs a display"
