@@ -4,6 +4,7 @@
 
 #include "foundation/KXFonts.h"
 #include "foundation/KXPaint.h"
+#include "gui_kit/KXRightClick.h"
 
 namespace
 {
