@@ -61,6 +61,7 @@ bool replaceFileContent (const juce::File& target, const std::function<bool (juc
             .getNonexistentSibling (false);
 
     bool written = false;
+    juce::int64 bytesGiven = 0;
     {
         juce::FileOutputStream out (temporary, writeBufferBytes);
 
@@ -69,8 +70,13 @@ bool replaceFileContent (const juce::File& target, const std::function<bool (juc
             written = write (out);
             out.flush();
             written = written && out.getStatus().wasOk();
+            bytesGiven = out.getPosition();
         }
     }
+
+    // The framework's stream takes a short write (a disk filling up) for a whole one: only a
+    // temporary file of the full size replaces the target.
+    written = written && temporary.getSize() == bytesGiven;
 
     const bool replaced = written && temporary.replaceFileIn (target);
     temporary.deleteFile();
