@@ -6,89 +6,19 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "KXHostedPlugin.h"
 #include "support/KXFakeHostPlayhead.h"
 
 namespace
 {
-// The build passes the plug-in's binary, .../Vellip.vst3/Contents/<arch>/Vellip.so.
-const juce::File bundle = juce::File (VELLIP_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-
-/** Waits until the plug-in has delivered what it posted to its own message thread (a JUCE
-    plug-in on Linux runs one of its own): the values it reports to the host after loading a
-    preset, for one. The host must not be torn down under such a delivery. */
-void settle (juce::AudioPluginInstance& plugin)
-{
-    struct ChangeCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++changes; }
-        std::atomic<int> changes{0};
-    };
-
-    constexpr int pollMilliseconds = 25;
-    constexpr int quietPolls = 8;
-    constexpr int maximumPolls = 400;
-
-    ChangeCounter counter;
-    plugin.addListener (&counter);
-
-    for (int poll = 0, quiet = 0, last = -1; poll < maximumPolls && quiet < quietPolls; ++poll)
-    {
-        juce::Thread::sleep (pollMilliseconds);
-        const int now = counter.changes;
-        quiet = now == last ? quiet + 1 : 0;
-        last = now;
-    }
-
-    plugin.removeListener (&counter);
-}
-
-struct SettleAndDelete
-{
-    void operator() (juce::AudioPluginInstance* plugin) const
-    {
-        settle (*plugin);
-        delete plugin;
-    }
-};
-
-using HostedPlugin = std::unique_ptr<juce::AudioPluginInstance, SettleAndDelete>;
-
-class KXHostedPlugin : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
-        formats.addFormat (new juce::VST3PluginFormat());
-        juce::OwnedArray<juce::PluginDescription> found;
-        formats.getFormat (0)->findAllTypesForFile (found, bundle.getFullPathName());
-        ASSERT_EQ (found.size(), 1);
-        description = *found[0];
-    }
-
-    HostedPlugin load (double sampleRate = 44100.0, int blockSize = 512)
-    {
-        juce::String error;
-        HostedPlugin instance (formats.createPluginInstance (description, sampleRate, blockSize, error).release());
-        EXPECT_NE (instance, nullptr) << error;
-
-        if (instance != nullptr)
-            settle (*instance);
-
-        return instance;
-    }
-
-    juce::AudioPluginFormatManager formats;
-    juce::PluginDescription description;
-};
-
 // A sine on the left, a ramp on the right.
 void fillTestSignal (juce::AudioBuffer<float>& buffer, int64_t& position, double sampleRate)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
     {
-        buffer.setSample (0, i, 0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double> (position) / sampleRate)));
+        buffer.setSample (0, i,
+                          0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 *
+                                                               static_cast<double> (position) / sampleRate)));
         if (buffer.getNumChannels() > 1)
             buffer.setSample (1, i, static_cast<float> (position % 1000) / 1000.0f - 0.5f);
     }
@@ -122,14 +52,6 @@ int processAndCountChanges (juce::AudioPluginInstance& plugin, KXTest::FakeHostP
     return changes;
 }
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST_F (KXHostedPlugin, IdentityAsTheHostSeesIt)
@@ -210,9 +132,13 @@ TEST_F (KXHostedPlugin, SeventeenParametersInTheirFixedOrderWithTheirTexts)
 
 TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
 {
-    struct Case { double sampleRate; int maxBlock; std::vector<int> blocks; };
-    const Case cases[] = { { 44100.0, 512, { 512, 511, 1, 37, 256, 500 } },
-                           { 96000.0, 1024, { 1024, 999, 3, 700, 128 } } };
+    struct Case
+    {
+        double sampleRate;
+        int maxBlock;
+        std::vector<int> blocks;
+    };
+    const Case cases[] = {{44100.0, 512, {512, 511, 1, 37, 256, 500}}, {96000.0, 1024, {1024, 999, 3, 700, 128}}};
 
     for (const auto& c : cases)
     {
@@ -238,7 +164,7 @@ TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
                 juce::MidiBuffer midi;
                 plugin->processBlock (buffer, midi);
                 host.advance (size, c.sampleRate);
-                ASSERT_TRUE (allFinite (buffer));
+                ASSERT_TRUE (KXTest::allFinite (buffer));
             }
         }
 
