@@ -1,6 +1,7 @@
 #include "editor/KXBackgroundComponent.h"
 
 #include <algorithm>
+#include <array>
 
 #include "foundation/KXColours.h"
 
@@ -18,6 +19,15 @@ juce::Path roundedRectangle (float inset, float corner, float w, float h)
     path.addRoundedRectangle (inset, inset, std::max (0.0f, w - 2.0f * inset), std::max (0.0f, h - 2.0f * inset),
                               corner, corner, true, true, true, true);
     return path;
+}
+
+// The whole area less the inside, as four non-overlapping strips.
+std::array<juce::Rectangle<int>, 4> borderBand (juce::Rectangle<int> whole, juce::Rectangle<int> inside)
+{
+    return {{whole.withBottom (inside.getY()), whole.withTop (inside.getBottom()),
+             juce::Rectangle<int>::leftTopRightBottom (whole.getX(), inside.getY(), inside.getX(), inside.getBottom()),
+             juce::Rectangle<int>::leftTopRightBottom (inside.getRight(), inside.getY(), whole.getRight(),
+                                                       inside.getBottom())}};
 }
 } // namespace
 
@@ -38,12 +48,17 @@ void KXBackgroundComponent::paint (juce::Graphics& g)
     const float outerInset = w * outerInsetOfWidth;
     const auto outer = roundedRectangle (outerInset, outerInset, w, h);
 
-    // Only a band along the border can show shadow; the inner panel covers the rest, so the
-    // blur is not computed there.
+    // Only a band along the border can show shadow; the inner panel covers the rest. The band is
+    // drawn side by side so that the blur is computed for the band alone, not for the whole
+    // window.
+    const int band = juce::roundToInt (static_cast<double> (static_cast<float> (getWidth()) * shadowBandOfWidth));
+    const juce::Rectangle<int> inside{band, band, std::max (0, getWidth() - 2 * band),
+                                      std::max (0, getHeight() - 2 * band)};
+
+    for (const auto& side : borderBand (getLocalBounds(), inside))
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        const int band = juce::roundToInt (static_cast<double> (static_cast<float> (getWidth()) * shadowBandOfWidth));
-        g.excludeClipRegion ({band, band, std::max (0, getWidth() - 2 * band), std::max (0, getHeight() - 2 * band)});
+        g.reduceClipRegion (side);
         shadow.drawForPath (g, outer);
     }
 

@@ -68,10 +68,10 @@ KXEditor::KXEditor (KXProcessor& owner)
     libraryPanel = std::make_unique<juce::Component>();
     addChildComponent (*libraryPanel);
 
-    settingsPanel = std::make_unique<juce::Component>();
+    settingsPanel = std::make_unique<KXSettingsPanel> (manager);
     addChildComponent (*settingsPanel);
 
-    infoPanel = std::make_unique<juce::Component>();
+    infoPanel = std::make_unique<KXInfoPanel>();
     addChildComponent (*infoPanel);
 
     // The controller shows and hides itself as its messages come and go.

@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXInfoPanel.h"
+#include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "manager/KXManager.h"
 
@@ -67,9 +69,9 @@ public:
     std::unique_ptr<juce::Component> controlPanel;
     std::unique_ptr<juce::Component> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;
-    std::unique_ptr<juce::Component> infoPanel;
+    std::unique_ptr<KXInfoPanel> infoPanel;
     std::unique_ptr<juce::Component> libraryPanel;
-    std::unique_ptr<juce::Component> settingsPanel;
+    std::unique_ptr<KXSettingsPanel> settingsPanel;
 
     juce::LookAndFeel_V4 popupLAF;
     std::unique_ptr<juce::PopupMenu> popupMenu;

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
@@ -104,7 +106,7 @@ TEST_F (EditorFixture, BackgroundLiesBehindThePanelsAndThePopupControllerInFront
     EXPECT_EQ (editor->manager.popupController.getParentComponent(), editor.get());
 
     const int controllerIndex = editor->getIndexOfChildComponent (&manager.popupController);
-    for (auto* panel :
+    for (juce::Component* panel : std::initializer_list<juce::Component*>
          {editor->headerPanel.get(), editor->controlPanel.get(), editor->sequencerPanel.get(),
           editor->bottomPanel.get(), editor->libraryPanel.get(), editor->settingsPanel.get(), editor->infoPanel.get()})
         EXPECT_LT (editor->getIndexOfChildComponent (panel), controllerIndex);
@@ -293,4 +295,40 @@ TEST_F (EditorFixture, TheProcessorCreatesThisEditorAndForgetsItWhenItCloses)
     EXPECT_EQ (instance.processor.getActiveEditor(), created.get());
     created.reset();
     EXPECT_EQ (instance.processor.getActiveEditor(), nullptr);
+}
+
+TEST_F (EditorFixture, OpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
+{
+    editor.reset();
+    instance.processor.prepareToPlay (44100.0, 512);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+
+            while (running)
+            {
+                buffer.clear();
+                instance.processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+    for (int opening = 0; opening < 10; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> opened (instance.processor.createEditorIfNeeded());
+        ASSERT_NE (opened, nullptr);
+        opened->setSize (800 + 4 * opening, 600 + 3 * opening);
+        const int before = blocks;
+        EXPECT_TRUE (KXTest::pumpUntil ([&] { return blocks > before + 2; }));
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_EQ (manager.editorHeight, 627);
+    instance.processor.releaseResources();
 }

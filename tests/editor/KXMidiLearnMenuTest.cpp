@@ -6,6 +6,8 @@
 #include "editor/KXEditor.h"
 #include "editor/KXMidiLearnMenu.h"
 #include "foundation/KXParametersIDs.h"
+#include "support/KXDesktopMouse.h"
+#include "support/KXDisplay.h"
 #include "support/KXHeadlessWindow.h"
 #include "support/KXTestInstance.h"
 
@@ -202,8 +204,8 @@ class EditorMenuFixture : public MenuFixture
 protected:
     EditorMenuFixture()
     {
-        // The framework places a menu on a display; ctest runs this program under a virtual one.
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        // The framework places a menu on a display; ctest runs this program on a virtual one.
+        if (!KXTest::hasDisplay())
             return;
 
         window.setBounds (editor->getLocalBounds());
@@ -221,11 +223,7 @@ protected:
         window.show();
     }
 
-    void SetUp() override
-    {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "no display";
-    }
+    void SetUp() override { KX_SKIP_WITHOUT_DISPLAY(); }
 
     ~EditorMenuFixture() override
     {
@@ -240,18 +238,10 @@ protected:
         control.setBounds (20 + 60 * panel.getNumChildComponents(), 5, 40, 30);
     }
 
-    void click (juce::Component& control, juce::ModifierKeys button, juce::Point<int> where = {20, 15})
-    {
-        auto* peer = window.getPeer();
-        const auto position = window.getLocalPoint (&control, where).toFloat();
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto time = juce::Time::currentTimeMillis() + 1000 * clicks++;
-        peer->handleMouseEvent (source.getType(), position, button, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, time);
-        peer->handleMouseEvent (source.getType(), position, {}, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, time + 100);
-        KXTest::pumpMessages();
-    }
+    /** Clicks the control; a menu opens at the release. The message loop is not run meanwhile:
+        the framework closes a menu at its first check when no window of this process has had
+        the focus of a real display, which a test's window never gets. */
+    void click (juce::Component& control, juce::ModifierKeys::Flags button) { mouse.click (control, button); }
 
     void rightClick (juce::Component& control) { click (control, juce::ModifierKeys::rightButtonModifier); }
 
@@ -274,7 +264,7 @@ protected:
     KXTest::HeadlessWindow window;
     std::unique_ptr<KXEditor> editor = std::make_unique<KXEditor> (instance.processor);
     juce::Component dice, unnamed, slot, slotChild, step, headerControl;
-    int clicks = 0;
+    KXTest::DesktopMouse mouse{window};
 };
 } // namespace
 
@@ -291,7 +281,7 @@ TEST_F (EditorMenuFixture, ARightClickOnAControlOfTheControlOrBottomPanelOpensIt
     EXPECT_TRUE (closeMenu());
 
     // However deeply the clicked control is nested.
-    click (slotChild, juce::ModifierKeys::rightButtonModifier, {5, 5});
+    click (slotChild, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (itemsOf (*editor->popupMenu)[0], header ("NESTED CONTROL"));
     EXPECT_TRUE (closeMenu());
 }

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The built VST3 plug-in, loaded through the framework's VST3 hosting as a DAW loads it. */
-namespace KXTest
+/* The built plug-in loaded into a small host, as a DAW loads it. Shared by the host's test
+   files. */
+namespace KXHostTest
 {
 // The build passes the plug-in's binary, .../Vellip.vst3/Contents/<arch>/Vellip.so.
 inline const juce::File bundle =
@@ -54,27 +55,30 @@ struct SettleAndDelete
 
 using HostedPlugin = std::unique_ptr<juce::AudioPluginInstance, SettleAndDelete>;
 
+} // namespace KXHostTest
+
 class KXHostedPlugin : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+        ASSERT_TRUE (KXHostTest::bundle.isDirectory()) << KXHostTest::bundle.getFullPathName();
         formats.addFormat (new juce::VST3PluginFormat());
         juce::OwnedArray<juce::PluginDescription> found;
-        formats.getFormat (0)->findAllTypesForFile (found, bundle.getFullPathName());
+        formats.getFormat (0)->findAllTypesForFile (found, KXHostTest::bundle.getFullPathName());
         ASSERT_EQ (found.size(), 1);
         description = *found[0];
     }
 
-    HostedPlugin load (double sampleRate = 44100.0, int blockSize = 512)
+    KXHostTest::HostedPlugin load (double sampleRate = 44100.0, int blockSize = 512)
     {
         juce::String error;
-        HostedPlugin instance (formats.createPluginInstance (description, sampleRate, blockSize, error).release());
+        KXHostTest::HostedPlugin instance (
+            formats.createPluginInstance (description, sampleRate, blockSize, error).release());
         EXPECT_NE (instance, nullptr) << error;
 
         if (instance != nullptr)
-            settle (*instance);
+            KXHostTest::settle (*instance);
 
         return instance;
     }
@@ -82,16 +86,3 @@ protected:
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
 };
-
-/** True when no sample of the buffer is infinite or not a number. */
-inline bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite (buffer.getSample (ch, i)))
-                return false;
-    return true;
-}
-} // namespace KXTest
-
-using KXTest::KXHostedPlugin;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "KXHostedPlugin.h"
+#include "host/KXHostedPlugin.h"
 #include "support/KXFakeHostPlayhead.h"
 
 namespace
@@ -16,9 +16,7 @@ void fillTestSignal (juce::AudioBuffer<float>& buffer, int64_t& position, double
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
     {
-        buffer.setSample (0, i,
-                          0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 *
-                                                               static_cast<double> (position) / sampleRate)));
+        buffer.setSample (0, i, 0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double> (position) / sampleRate)));
         if (buffer.getNumChannels() > 1)
             buffer.setSample (1, i, static_cast<float> (position % 1000) / 1000.0f - 0.5f);
     }
@@ -52,6 +50,14 @@ int processAndCountChanges (juce::AudioPluginInstance& plugin, KXTest::FakeHostP
     return changes;
 }
 
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
 } // namespace
 
 TEST_F (KXHostedPlugin, IdentityAsTheHostSeesIt)
@@ -132,13 +138,9 @@ TEST_F (KXHostedPlugin, SeventeenParametersInTheirFixedOrderWithTheirTexts)
 
 TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
 {
-    struct Case
-    {
-        double sampleRate;
-        int maxBlock;
-        std::vector<int> blocks;
-    };
-    const Case cases[] = {{44100.0, 512, {512, 511, 1, 37, 256, 500}}, {96000.0, 1024, {1024, 999, 3, 700, 128}}};
+    struct Case { double sampleRate; int maxBlock; std::vector<int> blocks; };
+    const Case cases[] = { { 44100.0, 512, { 512, 511, 1, 37, 256, 500 } },
+                           { 96000.0, 1024, { 1024, 999, 3, 700, 128 } } };
 
     for (const auto& c : cases)
     {
@@ -164,7 +166,7 @@ TEST_F (KXHostedPlugin, AudioRunsAtSeveralRatesAndOddBlockSizes)
                 juce::MidiBuffer midi;
                 plugin->processBlock (buffer, midi);
                 host.advance (size, c.sampleRate);
-                ASSERT_TRUE (KXTest::allFinite (buffer));
+                ASSERT_TRUE (allFinite (buffer));
             }
         }
 

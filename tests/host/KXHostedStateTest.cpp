@@ -100,6 +100,16 @@ std::string documentOf (const ComponentState& state)
     return state.processor.size() > 9 ? state.processor.substr (8, state.processor.size() - 9) : std::string();
 }
 
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
 bool processesFiniteAudio (juce::AudioPluginInstance& plugin, int blocks, int blockSize)
 {
     for (int b = 0; b < blocks; ++b)
@@ -115,7 +125,7 @@ bool processesFiniteAudio (juce::AudioPluginInstance& plugin, int blocks, int bl
         juce::MidiBuffer midi;
         plugin.processBlock (buffer, midi);
 
-        if (!KXTest::allFinite (buffer))
+        if (!allFinite (buffer))
             return false;
     }
 
@@ -156,9 +166,11 @@ std::vector<HostileState> hostileStates (const std::string& good, const juce::Fi
         {"oversized state", withInside (std::string (1100 * 1024, '1'))},
     };
 }
+// What the host hands the plug-in; these tests also run in the sanitizer builds.
+using KXHostedState = KXHostedPlugin;
 } // namespace
 
-TEST_F (KXHostedPlugin, TheProgramListNamesItsProgram)
+TEST_F (KXHostedState, TheProgramListNamesItsProgram)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
@@ -195,7 +207,7 @@ TEST_F (KXHostedPlugin, TheProgramListNamesItsProgram)
     units->release();
 }
 
-TEST_F (KXHostedPlugin, DamagedAndCraftedHostStatesChangeNothing)
+TEST_F (KXHostedState, DamagedAndCraftedHostStatesChangeNothing)
 {
     const auto secret = KXTest::home().getChildFile ("secret.txt");
     const std::string secretText = "the user's private text 51c0de";
@@ -226,7 +238,7 @@ TEST_F (KXHostedPlugin, DamagedAndCraftedHostStatesChangeNothing)
     EXPECT_FALSE (guard.hung());
 }
 
-TEST_F (KXHostedPlugin, MutatedHostStatesNeverBreakTheAudio)
+TEST_F (KXHostedState, MutatedHostStatesNeverBreakTheAudio)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);

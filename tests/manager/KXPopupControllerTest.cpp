@@ -10,6 +10,7 @@
 #include "gui_kit/KXDefaultLAF.h"
 #include "manager/KXPopupController.h"
 #include "support/KXHeadlessWindow.h"
+#include "support/KXSnapshots.h"
 #include "support/KXTestHelpers.h"
 
 namespace
@@ -556,36 +557,9 @@ TEST_F (PopupFixture, AWindowShownAfterItWasHiddenShowsTheQueue)
 
 namespace
 {
-int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
-{
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
-                ++count;
-
-    return count;
-}
-
 bool isText (juce::Colour c)
 {
     return c.getBrightness() > 0.75f;
-}
-
-// Set VELLIP_SNAPSHOTS to a folder to keep the painted windows as PNG files.
-void keepSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("VELLIP_SNAPSHOTS", {});
-
-    if (folder.isEmpty())
-        return;
-
-    const auto file = juce::File (folder).getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 } // namespace
 
@@ -614,8 +588,8 @@ TEST (KXPopupController, PaintsTheBoxTitleTextAndButtonsAtTwoSizes)
             popup.giveAwayKeyboardFocus();
 
             const auto image = window.createComponentSnapshot (window.getLocalBounds());
-            keepSnapshot (image, "popup-" + juce::String (size.width) + "x" + juce::String (size.height) + "-kind"
-                                     + juce::String (static_cast<int> (type)));
+            KXTest::keepSnapshot (image, "popup-" + juce::String (size.width) + "x" + juce::String (size.height)
+                                             + "-kind" + juce::String (static_cast<int> (type)));
 
             const auto origin = popup.getPosition();
             const auto m = juce::roundToInt (0.03f * static_cast<float> (popup.getWidth()));
@@ -628,8 +602,8 @@ TEST (KXPopupController, PaintsTheBoxTitleTextAndButtonsAtTwoSizes)
             // Title, message and (where present) the button texts are drawn where they belong.
             const auto title = juce::Rectangle<int> (origin.x + m, origin.y + m, popup.getWidth() / 5,
                                                      popup.getHeight() / 8);
-            EXPECT_GT (countPixels (image, title, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }), 10);
-            EXPECT_GT (countPixels (image, popup.label->getBounds() + origin, isText), 50);
+            EXPECT_GT (KXTest::countPixels (image, title, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }), 10);
+            EXPECT_GT (KXTest::countPixels (image, popup.label->getBounds() + origin, isText), 50);
 
             for (auto* button : { popup.okButton.get(), popup.yesButton.get(), popup.noButton.get() })
             {
@@ -637,13 +611,13 @@ TEST (KXPopupController, PaintsTheBoxTitleTextAndButtonsAtTwoSizes)
                 {
                     const auto area = button->getBounds() + origin;
                     EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getY()), KXColours::background);
-                    EXPECT_GT (countPixels (image, area, isText), 20);
+                    EXPECT_GT (KXTest::countPixels (image, area, isText), 20);
                 }
             }
 
             if (popup.progressBar != nullptr)
             {
-                EXPECT_GT (countPixels (image, popup.progressBar->getBounds() + origin,
+                EXPECT_GT (KXTest::countPixels (image, popup.progressBar->getBounds() + origin,
                                         [] (juce::Colour c) { return c == KXColours::blueTextInactive; }), 0);
             }
         }

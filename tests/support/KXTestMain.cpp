@@ -1,40 +1,38 @@
 #include <cstdlib>
-#include <string>
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 namespace
 {
-/** Every test program runs with HOME in a fresh temporary folder, so that no test reads or
-    writes the real user's folders. It is set before every other static initialiser of the
-    program runs: test files may compute folders under HOME at namespace scope, and a folder
-    computed from the real HOME would be shared by every test program running at the time. */
+/** HOME in a fresh temporary folder, set before any other static object is built: tests keep
+    the preset folders in objects at namespace scope, which would otherwise resolve them in the
+    real HOME shared by every test program running on the machine. */
 struct TemporaryHome
 {
     TemporaryHome()
     {
-        char folderTemplate[] = "/tmp/vellip-test-home-XXXXXX";
-
-        if (const char* folder = ::mkdtemp (folderTemplate))
-        {
-            path = folder;
-            ::setenv ("HOME", folder, 1);
-        }
+        if (::mkdtemp (path) != nullptr)
+            ::setenv ("HOME", path, 1);
+        else
+            path[0] = 0;
     }
 
-    std::string path;
+    char path[64] = "/tmp/vellip-test-home-XXXXXX";
 };
 
-TemporaryHome temporaryHome __attribute__ ((init_priority (101)));
+__attribute__ ((init_priority (101))) TemporaryHome temporaryHome;
 } // namespace
 
-// JUCE's message manager runs on this thread.
+// Every test program runs with HOME in a fresh temporary folder, so that no test reads or
+// writes the real user's folders, and with JUCE's message manager running on this thread.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    if (temporaryHome.path.empty())
+    const char* home = temporaryHome.path;
+
+    if (home[0] == 0)
         return 2;
 
     int result = 0;
@@ -44,6 +42,6 @@ int main (int argc, char** argv)
         juce::DeletedAtShutdown::deleteAll();
     }
 
-    juce::File (temporaryHome.path).deleteRecursively();
+    juce::File (home).deleteRecursively();
     return result;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** An icon button that lets right-clicks through and calls the panel's hooks after its own
+    handling of a press and a release. The icon is fitted into a square set by a margin and an
+    offset, both proportional to the button, so that every icon keeps its place at any size. */
+class KXDrawableButton : public juce::DrawableButton
+{
+public:
+    KXDrawableButton();
+    ~KXDrawableButton() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The square the icon is fitted into, in the button's own coordinates. */
+    juce::Rectangle<float> getImageBounds() const override;
+
+    /** Margin around the icon in percent of the button height. */
+    int imageMarginPercent = 36;
+    /** Shift of the icon in percent of the button width (x) and height (y). */
+    juce::Point<int> imageOffsetPercent;
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseUp;
+    bool ignoreRightClick = true;
+};

@@ -1,0 +1,40 @@
+#include "KXRenderCatalogue.h"
+
+#include "KXWidgetGallery.h"
+#include "editor/KXEditor.h"
+#include "editor/KXInfoPanel.h"
+#include "editor/KXSettingsPanel.h"
+#include "engine/KXProcessor.h"
+
+KXRenderContext::KXRenderContext() = default;
+
+KXRenderContext::~KXRenderContext() = default;
+
+KXProcessor& KXRenderContext::processor()
+{
+    if (instance == nullptr)
+        instance = std::make_unique<KXProcessor>();
+
+    return *instance;
+}
+
+KXManager& KXRenderContext::manager()
+{
+    return processor().manager;
+}
+
+// To add a component, add one line: its name, its usual size and how to build it.
+const std::vector<KXRenderEntry>& renderCatalogue()
+{
+    static const std::vector<KXRenderEntry> entries{
+        {"buttons", 760, 300, [] (KXRenderContext&) { return std::make_unique<KXButtonsGallery>(); }},
+        {"switches", 600, 220, [] (KXRenderContext&) { return std::make_unique<KXSwitchesGallery>(); }},
+        {"step-bars", 760, 520, [] (KXRenderContext&) { return std::make_unique<KXStepBarsGallery>(); }},
+        {"sliders", 760, 420, [] (KXRenderContext&) { return std::make_unique<KXSlidersGallery>(); }},
+        {"editor", 1067, 800, [] (KXRenderContext& c) { return std::make_unique<KXEditor> (c.processor()); }},
+        {"info-panel", 1067, 732, [] (KXRenderContext&) { return std::make_unique<KXInfoPanel>(); }},
+        {"settings-panel", 1067, 732,
+         [] (KXRenderContext& c) { return std::make_unique<KXSettingsPanel> (c.manager()); }},
+    };
+    return entries;
+}
