@@ -166,7 +166,7 @@ std::vector<HostileState> hostileStates (const std::string& good, const juce::Fi
         {"oversized state", withInside (std::string (1100 * 1024, '1'))},
     };
 }
-// What the host hands the plug-in; these tests also run in the sanitizer builds.
+// What the host hands the plug-in: its saved state, and what it asks of its programs.
 using KXHostedState = KXHostedPlugin;
 } // namespace
 
