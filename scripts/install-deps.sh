@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source libgtest-dev
-          libbenchmark-dev xvfb xauth)
+          libbenchmark-dev libjack-jackd2-dev xvfb xauth xdotool)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,7 +45,12 @@ int widthForHeight (int height)
 KXEditor::KXEditor (KXProcessor& owner)
     : juce::AudioProcessorEditor (owner), processorRef (owner), manager (owner.manager)
 {
-    setLookAndFeel (&defaultLAF);
+    // The standalone program's own windows (its main window, menus, dialogs) take the product's
+    // look too.
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        juce::Desktop::getInstance().setDefaultLookAndFeel (&defaultLAF);
+    else
+        setLookAndFeel (&defaultLAF);
 
     backgroundComponent = std::make_unique<KXBackgroundComponent>();
     addAndMakeVisible (*backgroundComponent);
@@ -103,6 +108,9 @@ KXEditor::KXEditor (KXProcessor& owner)
 KXEditor::~KXEditor()
 {
     setLookAndFeel (nullptr);
+
+    if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &defaultLAF)
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     removeComponentListener (this);
     manager.listeners.remove (this);
 

@@ -37,10 +37,17 @@ bool isUsable (double value) noexcept
 {
     return std::isfinite (value) && value > 0.0;
 }
+
+// The standalone program has no host to follow: its playhead always runs its own transport.
+bool mayFollowHost()
+{
+    return !juce::JUCEApplicationBase::isStandaloneApp();
+}
 } // namespace
 
 KXPlayhead::KXPlayhead (juce::AudioProcessor& owner) : processor (owner)
 {
+    syncToHost.store (mayFollowHost(), std::memory_order_relaxed);
     updateSampleMeasurementsQuietly();
 }
 
@@ -54,14 +61,14 @@ void KXPlayhead::setDefaults()
     samplePosition.store (0, std::memory_order_relaxed);
     sampleRate.store (defaultSampleRate, std::memory_order_relaxed);
     tempo.store (defaultTempo, std::memory_order_relaxed);
-    syncToHost.store (true, std::memory_order_relaxed);
+    syncToHost.store (mayFollowHost(), std::memory_order_relaxed);
     playing.store (false, std::memory_order_relaxed);
     updateSampleMeasurementsQuietly();
 }
 
 void KXPlayhead::setSyncToHost (bool sync, bool)
 {
-    if (sync == isSyncToHost())
+    if (!mayFollowHost() || sync == isSyncToHost())
         return;
 
     const juce::ScopedLock sl (processor.getCallbackLock());

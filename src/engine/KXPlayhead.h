@@ -35,11 +35,14 @@ public:
     explicit KXPlayhead (juce::AudioProcessor& owner);
     ~KXPlayhead();
 
-    /** Back to sample position 0, 44100 Hz, 120 BPM, synchronised to the host and stopped. */
+    /** Back to sample position 0, 44100 Hz, 120 BPM, synchronised to the host (never in the
+        standalone program) and stopped. */
     void setDefaults();
 
     // The second flag of each setter follows the models' convention (value, from host); the
     // playhead has no host parameter, so it has no effect.
+
+    /** Does nothing in the standalone program, which has no host to follow. */
     void setSyncToHost (bool sync, bool fromHost);
     void setPlaying (bool playing, bool fromHost);
     /** Keeps the position on the same beat. A tempo that is not a positive finite number, or

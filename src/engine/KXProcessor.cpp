@@ -17,7 +17,10 @@ KXProcessor::KXProcessor()
       playhead (*this), manager (this, playhead)
 {
     playhead.setDefaults();
-    registerHostParameters();
+
+    // The standalone program has no host to automate them.
+    if (!juce::JUCEApplicationBase::isStandaloneApp())
+        registerHostParameters();
 }
 
 // The host addresses the parameters by their position in this list.

@@ -61,6 +61,7 @@ bool KXLibraryManager::replaceFileContent (const juce::File& target,
             .getNonexistentSibling (false);
 
     bool written = false;
+    juce::int64 bytesGiven = 0;
     {
         juce::FileOutputStream out (temporary, writeBufferBytes);
 
@@ -69,8 +70,13 @@ bool KXLibraryManager::replaceFileContent (const juce::File& target,
             written = write (out);
             out.flush();
             written = written && out.getStatus().wasOk();
+            bytesGiven = out.getPosition();
         }
     }
+
+    // The framework's stream takes a short write (a disk filling up) for a whole one: only a
+    // temporary file of the full size replaces the target.
+    written = written && temporary.getSize() == bytesGiven;
 
     const bool replaced = written && temporary.replaceFileIn (target);
     temporary.deleteFile();

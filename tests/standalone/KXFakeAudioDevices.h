@@ -1,0 +1,108 @@
+#pragma once
+
+#include <utility>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace KXTest
+{
+/** An output device that opens at once and runs no thread: the test drives its callback. A
+    device whose name starts with "Broken" refuses to open. */
+class FakeAudioDevice : public juce::AudioIODevice
+{
+public:
+    FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName)
+        : juce::AudioIODevice (deviceName, deviceTypeName)
+    {
+    }
+
+    ~FakeAudioDevice() override { close(); }
+
+    juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return {48000.0}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {256}; }
+    int getDefaultBufferSize() override { return 256; }
+
+    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputChannels, double, int) override
+    {
+        if (getName().startsWith ("Broken"))
+            return "cannot open " + getName();
+
+        activeOutputs = outputChannels;
+        opened = true;
+        return {};
+    }
+
+    void close() override
+    {
+        stop();
+        opened = false;
+    }
+
+    bool isOpen() override { return opened; }
+
+    void start (juce::AudioIODeviceCallback* newCallback) override
+    {
+        if (newCallback == nullptr || !opened)
+            return;
+
+        newCallback->audioDeviceAboutToStart (this);
+        callback = newCallback;
+    }
+
+    void stop() override
+    {
+        if (auto* previous = std::exchange (callback, nullptr))
+            previous->audioDeviceStopped();
+    }
+
+    bool isPlaying() override { return callback != nullptr; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 256; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    juce::AudioIODeviceCallback* callback = nullptr;
+    juce::BigInteger activeOutputs;
+    bool opened = false;
+};
+
+/** A device type offering a fixed list of output devices. */
+class FakeAudioDeviceType : public juce::AudioIODeviceType
+{
+public:
+    FakeAudioDeviceType (const juce::String& deviceTypeName, juce::StringArray outputNames)
+        : juce::AudioIODeviceType (deviceTypeName), outputs (std::move (outputNames))
+    {
+    }
+
+    void scanForDevices() override { ++scans; }
+    juce::StringArray getDeviceNames (bool wantInputNames) const override
+    {
+        return wantInputNames ? juce::StringArray() : outputs;
+    }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
+    {
+        return device == nullptr || asInput ? -1 : outputs.indexOf (device->getName());
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputDeviceName, const juce::String&) override
+    {
+        if (!outputs.contains (outputDeviceName))
+            return nullptr;
+
+        return new FakeAudioDevice (outputDeviceName, getTypeName());
+    }
+
+    juce::StringArray outputs;
+    int scans = 0;
+};
+} // namespace KXTest

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The standalone program as a person uses it, on the X display in DISPLAY, with ALSA's null
+# device as the default output (a private .asoundrc in a temporary HOME): it starts, shows its
+# window, is closed through the window system's close request, and starts again with what its
+# settings file keeps; a SIGTERM ends it in order too, and a damaged settings file is put aside.
+# A screenshot of each stage is left in the output folder.
+#
+#     end-to-end.sh PROGRAM XWINDOW-TOOL OUTPUT-FOLDER
+set -euo pipefail
+
+program=$1
+xwindow=$2
+output=$3
+
+mkdir -p "$output"
+rm -f "$output"/*.png
+home=$(mktemp -d "${TMPDIR:-/tmp}/vellip-e2e-home-XXXXXX")
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+cat >"$home/.asoundrc" <<'ASOUNDRC'
+pcm.!default {
+    type null
+}
+ASOUNDRC
+
+settings="$home/.config/Korlendaxis/Vellip/state.kxd"
+failures=0
+
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+check_file_has() {
+    local what=$1 pattern=$2 file=$3
+    grep -q -- "$pattern" "$file" || fail "$what (no '$pattern' in $(basename "$file"))"
+}
+
+check_file_lacks() {
+    local what=$1 pattern=$2 file=$3
+    if grep -q -- "$pattern" "$file"; then fail "$what ('$pattern' in $(basename "$file"))"; fi
+}
+
+window=""
+
+# Starts the program and waits for its window to show.
+start_program() {
+    HOME="$home" "$program" >"$output/program.log" 2>&1 &
+    program_pid=$!
+    window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$program_pid" --name '^Vellip$' | head -n 1) || true
+    if [ -z "$window" ]; then
+        fail "the window did not show"
+        cat "$output/program.log" >&2
+        exit 1
+    fi
+    # The first paint follows the mapping of the window.
+    xdotool sync >/dev/null 2>&1 || true
+    sleep 1
+}
+
+# Waits for the program to end by itself and checks that it ended well.
+wait_for_exit() {
+    local what=$1 status=0
+    for _ in $(seq 1 200); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        fail "$what: the program did not end"
+        kill -KILL "$program_pid"
+    fi
+    wait "$program_pid" || status=$?
+    program_pid=""
+    [ "$status" -eq 0 ] || fail "$what: the program ended with status $status"
+}
+
+screenshot() {
+    "$xwindow" screenshot "$output/$1.png" || fail "no screenshot $1"
+}
+
+"$xwindow" atoms - || fail "the window-manager atoms were not created"
+
+# JACK is loaded at run time when present, so the program also starts where it is not installed.
+if ldd "$program" | grep -q libjack; then fail "the program is linked to the JACK library"; fi
+
+echo "== first start"
+start_program
+screenshot 01-first-start
+read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+[ "$width" = 1067 ] && [ "$height" = 800 ] || fail "the window is ${width}x${height}, not 1067x800"
+[ ! -e "$settings" ] || fail "the settings file was written before the program ended"
+
+echo "== closed through the window system's close request"
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request"
+[ -f "$settings" ] || { fail "no settings file after closing"; exit 1; }
+cp "$settings" "$output/state-after-first-run.kxd"
+check_file_has "a device was open" 'audio-device="default"' "$settings"
+check_file_has "the default preset played" 'loadedPreset="Dizer Oridar"' "$settings"
+check_file_lacks "the root keeps no mappings of its own" '<korlendaxis.vellip_State.*midiMappings' "$settings"
+
+# What another run would have left: a mapping learned, MIDI input ignored, another preset
+# loaded, and a MIDI input that is gone now.
+sed -i -e 's|<Map/>|<Map><M name="WET" cc="20"/></Map>|' \
+       -e 's|ignoreMidiInput="0"|ignoreMidiInput="1"|' \
+       -e 's|loadedPreset="Dizer Oridar"|loadedPreset="Freak Break"|' \
+       -e 's|<MIDI-Inputs/>|<MIDI-Inputs><I name="Gone Keys">99-0</I></MIDI-Inputs>|' "$settings"
+
+echo "== second start, ended by SIGTERM"
+start_program
+screenshot 02-second-start
+kill -TERM "$program_pid"
+wait_for_exit "SIGTERM"
+cp "$settings" "$output/state-after-second-run.kxd"
+check_file_has "the mapping came back" '<M name="WET" cc="20"/>' "$settings"
+check_file_has "the ignore flag came back" 'ignoreMidiInput="1"' "$settings"
+check_file_has "the device came back" 'audio-device="default"' "$settings"
+check_file_has "the sound starts from the default preset" 'loadedPreset="Dizer Oridar"' "$settings"
+check_file_lacks "an unplugged MIDI input is not kept" 'Gone Keys' "$settings"
+
+echo "== a damaged settings file"
+head -c 300 "$settings" >"$settings.cut"
+mv "$settings.cut" "$settings"
+start_program
+screenshot 03-after-damaged-settings
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after a damaged file"
+[ -f "${settings}.unreadable" ] || fail "the damaged file was not kept aside"
+check_file_has "a new settings file was written" '</korlendaxis.vellip_State>' "$settings"
+check_file_lacks "the mapping of the damaged file is not read" '<M name="WET"' "$settings"
+
+# Stages that need panels of the window not built yet (header with transport, undo and redo;
+# sequencer panel; library): play, paint a step, undo and redo, load another factory preset.
+echo "not run: play, step painting, undo and redo, library (their panels are not built yet)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed; screenshots in $output" >&2
+    exit 1
+fi
+echo "all stages passed; screenshots in $output"
