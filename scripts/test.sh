@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${VELLIP_JOBS:-$(nproc)}   # a shared machine passes fewer
 builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=(release asan tsan)
 
