@@ -1,3 +1,4 @@
+#include <cstring>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -216,7 +217,9 @@ TEST_F (KXStandaloneHolderTest, AnUnreadableFileStartsWithDefaultsAndIsKeptAside
             juce::FileInputStream in (KXTest::unreadableSettingsFile());
             EXPECT_TRUE (in.openedOk());
             in.readIntoMemoryBlock (kept);
-            EXPECT_TRUE (kept.matches (c.bytes.getData(), c.bytes.getSize()));
+            // The framework's matches() hands a null pointer to memcmp for empty blocks.
+            ASSERT_EQ (kept.getSize(), c.bytes.getSize());
+            EXPECT_TRUE (c.bytes.isEmpty() || std::memcmp (kept.getData(), c.bytes.getData(), kept.getSize()) == 0);
 
             holder.saveSettings();
         }
