@@ -139,10 +139,13 @@ bool firesAt (int action, double value) noexcept
     return isDensityPad || value >= 1.0;
 }
 
-/** These read or write preset files, which the audio thread must never wait for. */
-bool readsOrWritesPresetFiles (int action) noexcept
+/** These read or write preset files, or (undo and redo) restore quick-preset states under the
+    library's lock, which is held while slot files are written: the audio thread must never wait
+    for either. */
+bool runsOnMessageThread (int action) noexcept
 {
-    return action == decrementPreset || action == incrementPreset || isQuickPreset (action);
+    return action == decrementPreset || action == incrementPreset || action == undo || action == redo ||
+           isQuickPreset (action);
 }
 
 /** The quick-preset slots and density pads, which give up their controller to a newer learn. */
@@ -329,7 +332,7 @@ void KXMidiInput::handleController (int controller, double value)
         if ((actions & bitOf (action)) == 0 || !firesAt (action, value))
             continue;
 
-        if (deferredActions.load() == 0 && !readsOrWritesPresetFiles (action))
+        if (deferredActions.load() == 0 && !runsOnMessageThread (action))
             perform (action, value);
         else
             defer (action, value);

@@ -22,9 +22,9 @@ class KXPlayhead;
     its own. It reads the mappings from a table by controller that the message thread rebuilds
     whenever they change. A learn acts at once in that table; the mapping itself is stored on the
     message thread. The actions that read or write preset files (previous and next preset,
-    quick-preset slots) must not make the audio thread wait on the disk: they are queued for the
-    message thread, and every learned action that follows one of them waits behind it until it
-    has run, so that the actions keep their order and effect.
+    quick-preset slots) or wait for the library's lock (undo and redo) must not make the audio
+    thread wait: they are queued for the message thread, and every learned action that follows one of them waits behind
+   it until it has run, so that the actions keep their order and effect.
 */
 class KXMidiInput : private KXMidiMappingsManager::Listener
 {
@@ -87,7 +87,8 @@ private:
     bool learnArmed = false;
     juce::String learnTarget;
 
-    /** Preset-file actions queued and not yet run; the actions after them queue behind. */
+    /** Actions queued for the message thread and not yet run; the actions after them queue
+        behind. */
     std::atomic<int> deferredActions{0};
 
     bool ignoreMidiInput = false;

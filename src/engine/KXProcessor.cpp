@@ -119,6 +119,8 @@ void KXProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    // Changes kept while another thread held the sequencer come before this block's own.
+    manager.sequencer->lock.runKeptChanges();
     followHostTransport();
     midiInput.startBlock();
 

@@ -2,19 +2,11 @@
 
 namespace
 {
-static_assert ((KXMessageThreadQueue::capacity & (KXMessageThreadQueue::capacity - 1)) == 0,
-               "positions wrap onto slots by masking");
-
 std::atomic<KXMessageThreadQueue*> processQueue{nullptr};
 } // namespace
 
-KXMessageThreadQueue::KXMessageThreadQueue() : slots (std::make_unique<Slot[]> (capacity))
+KXMessageThreadQueue::KXMessageThreadQueue()
 {
-    // A slot's sequence says whose turn it is: equal to a position, the slot is free for the
-    // producer of that position; one past it, it holds that position's call for the consumer.
-    for (size_t i = 0; i < capacity; ++i)
-        slots[i].sequence.store (i, std::memory_order_relaxed);
-
     processQueue.store (this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -27,57 +19,6 @@ KXMessageThreadQueue::~KXMessageThreadQueue()
 
     auto* self = this;
     processQueue.compare_exchange_strong (self, nullptr);
-
-    while (runNext (false))
-    {
-    }
-}
-
-KXMessageThreadQueue::Slot* KXMessageThreadQueue::claimSlot() noexcept
-{
-    auto position = enqueuePosition.load (std::memory_order_relaxed);
-
-    for (;;)
-    {
-        auto& slot = slots[position & (capacity - 1)];
-        const auto sequence = slot.sequence.load (std::memory_order_acquire);
-        const auto difference = static_cast<std::ptrdiff_t> (sequence - position);
-
-        if (difference == 0)
-        {
-            if (enqueuePosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
-                return &slot;
-        }
-        else if (difference < 0)
-        {
-            return nullptr; // the consumer has not freed this slot yet: full
-        }
-        else
-        {
-            position = enqueuePosition.load (std::memory_order_relaxed);
-        }
-    }
-}
-
-void KXMessageThreadQueue::publish (Slot& slot) noexcept
-{
-    const auto position = slot.sequence.load (std::memory_order_relaxed);
-    slot.sequence.store (position + 1, std::memory_order_release);
-}
-
-bool KXMessageThreadQueue::runNext (bool run)
-{
-    auto& slot = slots[dequeuePosition & (capacity - 1)];
-
-    // A producer that has claimed the slot but not finished writing it holds back the calls
-    // behind it until the next delivery, so that they keep their order.
-    if (slot.sequence.load (std::memory_order_acquire) != dequeuePosition + 1)
-        return false;
-
-    slot.runAndDestroy (slot.storage, run);
-    slot.sequence.store (dequeuePosition + capacity, std::memory_order_release);
-    ++dequeuePosition;
-    return true;
 }
 
 void KXMessageThreadQueue::raise (Request& request) noexcept
@@ -133,7 +74,7 @@ void KXMessageThreadQueue::deliverPending()
 
     // Only what is queued now: calls queued meanwhile wait for the next delivery, so that a
     // producer that never stops cannot hold the message thread here.
-    for (size_t i = 0; i < capacity && runNext (true); ++i)
+    for (size_t i = 0; i < capacity && calls.takeNext (true); ++i)
     {
     }
 

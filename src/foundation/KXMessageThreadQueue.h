@@ -2,12 +2,11 @@
 
 #include <atomic>
 #include <cstddef>
-#include <memory>
-#include <new>
-#include <type_traits>
 #include <utility>
 
 #include <juce_events/juce_events.h>
+
+#include "foundation/KXCallRing.h"
 
 /** Hands calls from any thread, the audio thread included, to the message thread without
     allocating or taking a lock: each call is built in one of a fixed number of slots made when
@@ -27,7 +26,7 @@ class KXMessageThreadQueue : private juce::Timer
 {
 public:
     static constexpr size_t capacity = 4096;
-    static constexpr size_t callBytes = 48;
+    static constexpr size_t callBytes = KXCallRing::callBytes;
     static constexpr int deliveryIntervalMilliseconds = 15;
 
     /** Something to do once on the message thread, raised without allocating. */
@@ -51,31 +50,7 @@ public:
     /** Queues call () for the message thread; false, with nothing queued, when the queue is full.
         Never allocates or locks. The call is moved into its slot and destroyed after it has run
         (or with the queue). */
-    template <typename Call> bool post (Call&& call) noexcept
-    {
-        using Stored = std::decay_t<Call>;
-        static_assert (sizeof (Stored) <= callBytes && alignof (Stored) <= alignof (std::max_align_t),
-                       "a queued call must fit its slot: capture less");
-        static_assert (std::is_nothrow_constructible_v<Stored, Call&&>);
-
-        auto* slot = claimSlot();
-
-        if (slot == nullptr)
-            return false;
-
-        new (slot->storage) Stored (std::forward<Call> (call));
-        slot->runAndDestroy = [] (void* storage, bool run)
-        {
-            auto* stored = std::launder (static_cast<Stored*> (storage));
-
-            if (run)
-                (*stored)();
-
-            stored->~Stored();
-        };
-        publish (*slot);
-        return true;
-    }
+    template <typename Call> bool post (Call&& call) noexcept { return calls.push (std::forward<Call> (call)); }
 
     /** Raises a request; a request already raised and not yet run stays raised once. */
     void raise (Request& request) noexcept;
@@ -102,21 +77,9 @@ public:
     static void deliverPendingCalls();
 
 private:
-    struct Slot
-    {
-        std::atomic<size_t> sequence{0};
-        void (*runAndDestroy) (void*, bool) = nullptr;
-        alignas (std::max_align_t) unsigned char storage[callBytes];
-    };
-
-    Slot* claimSlot() noexcept;
-    void publish (Slot& slot) noexcept;
-    bool runNext (bool run);
     void timerCallback() override;
 
-    std::unique_ptr<Slot[]> slots;
-    std::atomic<size_t> enqueuePosition{0};
-    size_t dequeuePosition = 0;
+    KXCallRing calls{capacity};
     std::atomic<Request*> raisedRequests{nullptr};
     Request* requestsBeingRun = nullptr;
     juce::CriticalSection requestLock;

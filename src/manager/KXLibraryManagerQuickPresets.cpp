@@ -157,7 +157,7 @@ void KXLibraryManager::generateRemixes()
         setSlotFlags (slot, true, false);
         auto& element = appendQuickPresetElement (slot);
 
-        const juce::ScopedLock sequencerLock (sequencer.lock);
+        const KXChangeLock::ScopedLockType sequencerLock (sequencer.lock);
 
         if (isFlat (0))
             sequencer.generateRandomSequence();

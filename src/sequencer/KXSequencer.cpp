@@ -29,14 +29,16 @@ KXSequencer::~KXSequencer()
 }
 
 //==============================================================================
-template <typename T, typename Event, typename SideEffect>
-void KXSequencer::changeSetting (KXRelaxed::Atomic<T>& field, T value, bool fromHost, HostParameter parameter,
-                                 Event event, SideEffect sideEffect)
+template <typename T, typename Repeat, typename Event, typename SideEffect>
+void KXSequencer::changeSetting (Repeat repeat, KXRelaxed::Atomic<T>& field, T value, bool fromHost,
+                                 HostParameter parameter, Event event, SideEffect sideEffect)
 {
-    if (field.get() == value)
+    // Compared under the lock: a kept change that runs first may have changed the field.
+    const KXChangeLock::Scope scope (lock, std::move (repeat));
+
+    if (!scope || field.get() == value)
         return;
 
-    const juce::ScopedLock sl (lock);
     field.set (value);
     sideEffect();
     listeners.call (std::move (event));
@@ -52,118 +54,111 @@ constexpr auto noSideEffect = [] {};
 
 void KXSequencer::setDryWet (double value, bool fromHost)
 {
-    changeSetting (
-        dryWet, value, fromHost, dryWetParameter, [this] (Listener& l) { l.dryWetChanged (dryWet.get()); },
-        noSideEffect);
+    changeSetting ([this, value, fromHost] { setDryWet (value, fromHost); }, dryWet, value, fromHost, dryWetParameter,
+                   [this] (Listener& l) { l.dryWetChanged (dryWet.get()); }, noSideEffect);
 }
 
 void KXSequencer::setSlicedDuration (double value, bool fromHost)
 {
-    changeSetting (
-        slicedDuration, value, fromHost, slicedDurationParameter,
-        [this] (Listener& l) { l.slicedDurationChanged (slicedDuration.get()); }, noSideEffect);
+    changeSetting ([this, value, fromHost] { setSlicedDuration (value, fromHost); }, slicedDuration, value, fromHost,
+                   slicedDurationParameter, [this] (Listener& l) { l.slicedDurationChanged (slicedDuration.get()); },
+                   noSideEffect);
 }
 
 void KXSequencer::setFadesBetweenSlices (double value, bool fromHost)
 {
-    changeSetting (
-        fadesBetweenSlices, value, fromHost, fadesBetweenSlicesParameter,
-        [this] (Listener& l) { l.fadesBetweenSlicesChanged (fadesBetweenSlices.get()); }, noSideEffect);
+    changeSetting ([this, value, fromHost] { setFadesBetweenSlices (value, fromHost); }, fadesBetweenSlices, value,
+                   fromHost, fadesBetweenSlicesParameter,
+                   [this] (Listener& l) { l.fadesBetweenSlicesChanged (fadesBetweenSlices.get()); }, noSideEffect);
 }
 
 void KXSequencer::setQuantization (KXNoteLength value, bool fromHost)
 {
-    changeSetting (
-        quantization, value, fromHost, quantizationParameter,
-        [this] (Listener& l) { l.quantizationChanged (quantization.get()); }, noSideEffect);
+    changeSetting ([this, value, fromHost] { setQuantization (value, fromHost); }, quantization, value, fromHost,
+                   quantizationParameter, [this] (Listener& l) { l.quantizationChanged (quantization.get()); },
+                   noSideEffect);
 }
 
 void KXSequencer::setMotion (KXMotion value, bool fromHost)
 {
-    changeSetting (
-        motion, value, fromHost, motionParameter, [this] (Listener& l) { l.motionChanged (motion.get()); },
-        noSideEffect);
+    changeSetting ([this, value, fromHost] { setMotion (value, fromHost); }, motion, value, fromHost, motionParameter,
+                   [this] (Listener& l) { l.motionChanged (motion.get()); }, noSideEffect);
 }
 
 void KXSequencer::setInfinitySteps (std::uint8_t value, bool fromHost)
 {
-    changeSetting (
-        infinitySteps, value, fromHost, infinityStepsParameter,
-        [this] (Listener& l) { l.infinityStepsChanged (infinitySteps.get()); }, [this] { infinityCounter = 0; });
+    changeSetting ([this, value, fromHost] { setInfinitySteps (value, fromHost); }, infinitySteps, value, fromHost,
+                   infinityStepsParameter, [this] (Listener& l) { l.infinityStepsChanged (infinitySteps.get()); },
+                   [this] { infinityCounter = 0; });
 }
 
 void KXSequencer::setInfinityActive (bool value, bool fromHost)
 {
-    changeSetting (
-        infinityActive, value, fromHost, infinityActiveParameter,
-        [this] (Listener& l) { l.infinityActiveChanged (infinityActive.get()); }, [this] { infinityCounter = 0; });
+    changeSetting ([this, value, fromHost] { setInfinityActive (value, fromHost); }, infinityActive, value, fromHost,
+                   infinityActiveParameter, [this] (Listener& l) { l.infinityActiveChanged (infinityActive.get()); },
+                   [this] { infinityCounter = 0; });
 }
 
 void KXSequencer::setStereoSequencerActive (bool value, bool fromHost)
 {
-    changeSetting (
-        stereoSequencerActive, value, fromHost, stereoSequencerActiveParameter,
-        [this] (Listener& l) { l.stereoSequencerActiveChanged (stereoSequencerActive.get()); }, noSideEffect);
+    changeSetting ([this, value, fromHost] { setStereoSequencerActive (value, fromHost); }, stereoSequencerActive,
+                   value, fromHost, stereoSequencerActiveParameter,
+                   [this] (Listener& l) { l.stereoSequencerActiveChanged (stereoSequencerActive.get()); },
+                   noSideEffect);
 }
 
 void KXSequencer::setLinkSequencersActive (bool value, bool fromHost)
 {
-    changeSetting (
-        linkSequencersActive, value, fromHost, linkSequencersActiveParameter,
-        [this] (Listener& l) { l.linkSequencersActiveChanged (linkSequencersActive.get()); }, noSideEffect);
+    changeSetting ([this, value, fromHost] { setLinkSequencersActive (value, fromHost); }, linkSequencersActive, value,
+                   fromHost, linkSequencersActiveParameter,
+                   [this] (Listener& l) { l.linkSequencersActiveChanged (linkSequencersActive.get()); }, noSideEffect);
 }
 
 void KXSequencer::setLockStepsActive (bool value, bool fromHost)
 {
-    changeSetting (
-        lockStepsActive, value, fromHost, lockStepsActiveParameter,
-        [this] (Listener& l) { l.lockStepsActiveChanged (lockStepsActive.get()); }, noSideEffect);
+    changeSetting ([this, value, fromHost] { setLockStepsActive (value, fromHost); }, lockStepsActive, value, fromHost,
+                   lockStepsActiveParameter, [this] (Listener& l) { l.lockStepsActiveChanged (lockStepsActive.get()); },
+                   noSideEffect);
 }
 
 void KXSequencer::setBypassActive (bool value, bool fromHost)
 {
-    changeSetting (
-        bypassActive, value, fromHost, bypassParameter, [this] (Listener& l) { l.baypassChanged (bypassActive.get()); },
-        noSideEffect);
+    changeSetting ([this, value, fromHost] { setBypassActive (value, fromHost); }, bypassActive, value, fromHost,
+                   bypassParameter, [this] (Listener& l) { l.baypassChanged (bypassActive.get()); }, noSideEffect);
 }
 
 void KXSequencer::setRandomType (KXRandomType value)
 {
-    changeSetting (
-        randomType, value, false, noHostParameter, [this] (Listener& l) { l.randomTypeChanged (randomType.get()); },
-        noSideEffect);
+    changeSetting ([this, value] { setRandomType (value); }, randomType, value, false, noHostParameter,
+                   [this] (Listener& l) { l.randomTypeChanged (randomType.get()); }, noSideEffect);
 }
 
 void KXSequencer::setFilterFrequency (float hertz, bool fromHost)
 {
-    changeSetting (
-        filterFrequency, hertz, fromHost, filterFrequencyParameter,
-        [this] (Listener& l) { l.filterFrequencyChanged (filterFrequency.get()); },
-        [this] { filter->setFrequency (filterFrequency.get()); });
+    changeSetting ([this, hertz, fromHost] { setFilterFrequency (hertz, fromHost); }, filterFrequency, hertz, fromHost,
+                   filterFrequencyParameter, [this] (Listener& l) { l.filterFrequencyChanged (filterFrequency.get()); },
+                   [this] { filter->setFrequency (filterFrequency.get()); });
 }
 
 void KXSequencer::setFilterResonance (float value, bool fromHost)
 {
-    changeSetting (
-        filterResonance, value, fromHost, filterResonanceParameter,
-        [this] (Listener& l) { l.filterResonanceChanged (filterResonance.get()); },
-        [this] { filter->setResonance (filterResonance.get()); });
+    changeSetting ([this, value, fromHost] { setFilterResonance (value, fromHost); }, filterResonance, value, fromHost,
+                   filterResonanceParameter, [this] (Listener& l) { l.filterResonanceChanged (filterResonance.get()); },
+                   [this] { filter->setResonance (filterResonance.get()); });
 }
 
 void KXSequencer::setFilterType (KXFilterType value, bool fromHost)
 {
-    changeSetting (
-        filterType, value, fromHost, filterTypeParameter,
-        [this] (Listener& l) { l.filterTypeChanged (filterType.get()); },
-        [this] { filter->setType (filterType.get()); });
+    changeSetting ([this, value, fromHost] { setFilterType (value, fromHost); }, filterType, value, fromHost,
+                   filterTypeParameter, [this] (Listener& l) { l.filterTypeChanged (filterType.get()); },
+                   [this] { filter->setType (filterType.get()); });
 }
 
 void KXSequencer::setFilterActive (bool value, bool fromHost)
 {
-    changeSetting (
-        filterActive, value, fromHost, filterActiveParameter,
-        [this] (Listener& l) { l.filterActiveChanged (filterActive.get()); },
-        [this] { filter->setActive (filterActive.get()); });
+    changeSetting ([this, value, fromHost] { setFilterActive (value, fromHost); }, filterActive, value, fromHost,
+                   filterActiveParameter, [this] (Listener& l) { l.filterActiveChanged (filterActive.get()); },
+                   [this] { filter->setActive (filterActive.get()); });
 }
 
 //==============================================================================
@@ -182,7 +177,7 @@ int KXSequencer::getNumOfSteps() const noexcept
 
 KXStep KXSequencer::getBaseStep (std::uint8_t side, int index) const
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::ScopedLockType sl (lock);
 
     if (!juce::isPositiveAndBelow (index, maxSteps))
         return {};
@@ -192,7 +187,7 @@ KXStep KXSequencer::getBaseStep (std::uint8_t side, int index) const
 
 std::vector<int> KXSequencer::getFixedSteps (std::uint8_t side) const
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::ScopedLockType sl (lock);
     return fixedSteps[side == 0 ? 0 : 1];
 }
 

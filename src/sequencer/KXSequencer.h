@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "foundation/KXChangeLock.h"
 #include "foundation/KXGlobal.h"
 #include "foundation/KXListenerList.h"
 #include "foundation/KXRelaxed.h"
@@ -31,9 +32,11 @@ class KXRenderer;
 
     Every operation that changes the model takes `lock` (recursive) for its whole run, notifies
     the listeners on the message thread and, unless the host made the change, reports it to the
-    host parameter. Everything the audio thread, the window's timers or the host's parameter
-    threads read without the lock is a relaxed atomic (the steps through getStep), so a reader
-    sees each value whole; a sequence may be seen half way through an edit.
+    host parameter. Only the message thread waits for the lock: a change from any other thread
+    (the audio thread's MIDI, infinity cycles and host automation) made while another thread
+    holds it is kept and runs, in order, as soon as it comes free (KXChangeLock). Everything the audio thread, the
+   window's timers or the host's parameter threads read without the lock is a relaxed atomic (the steps through
+   getStep), so a reader sees each value whole; a sequence may be seen half way through an edit.
 */
 class KXSequencer
 {
@@ -220,7 +223,7 @@ public:
     juce::dsp::DryWetMixer<float> dryWetMixer;
 
     KXListenerList<Listener> listeners;
-    juce::CriticalSection lock;
+    KXChangeLock lock;
 
 private:
     enum HostParameter
@@ -245,9 +248,10 @@ private:
         noHostParameter
     };
 
-    template <typename T, typename Event, typename SideEffect>
-    void changeSetting (KXRelaxed::Atomic<T>& field, T value, bool fromHost, HostParameter parameter, Event event,
-                        SideEffect sideEffect);
+    /** Sets field under the lock, or keeps repeat () for when the lock is free (see KXChangeLock). */
+    template <typename T, typename Repeat, typename Event, typename SideEffect>
+    void changeSetting (Repeat repeat, KXRelaxed::Atomic<T>& field, T value, bool fromHost, HostParameter parameter,
+                        Event event, SideEffect sideEffect);
 
     void pushToHost (HostParameter parameter);
     KXExposedParameter* exposeParameter (HostParameter parameter, const KXExposedParameterBinding& binding);

@@ -16,7 +16,10 @@ constexpr int firstRestingPlace = 48;
 //==============================================================================
 void KXSequencer::generateRandomSequence()
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this] { generateRandomSequence(); });
+
+    if (!scope)
+        return;
 
     generateSide (leftSequence, randomRange[0].get());
 
@@ -91,9 +94,10 @@ void KXSequencer::generateSide (Sequence& sequence, StepRange range)
 
 void KXSequencer::setRandomRange (std::uint8_t side, StepRange range, bool startMoved)
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock,
+                                     [this, side, range, startMoved] { setRandomRange (side, range, startMoved); });
 
-    if (side > 1 || range == randomRange[side].get())
+    if (!scope || side > 1 || range == randomRange[side].get())
         return;
 
     if (!stereoSequencerActive.get() || linkSequencersActive.get())
@@ -115,10 +119,12 @@ void KXSequencer::setRandomRange (std::uint8_t side, StepRange range, bool start
 
 void KXSequencer::setComplexity (double value, bool fromHost, bool updateSequence)
 {
-    if (value == complexity.get())
+    const KXChangeLock::Scope scope (lock, [this, value, fromHost, updateSequence]
+                                     { setComplexity (value, fromHost, updateSequence); });
+
+    if (!scope || value == complexity.get())
         return;
 
-    const juce::ScopedLock sl (lock);
     complexity = value;
     listeners.call ([this] (Listener& l) { l.complexityChanged (complexity.get()); });
 

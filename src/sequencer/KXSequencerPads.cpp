@@ -17,7 +17,11 @@ void KXSequencer::momentaryDensity (int pad, bool pressed)
     if (!juce::isPositiveAndBelow (pad, static_cast<int> (KXGlobal::momentaryDensities.size())))
         return;
 
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this, pad, pressed] { momentaryDensity (pad, pressed); });
+
+    if (!scope)
+        return;
+
     momentaryActive = pressed;
 
     if (pressed)
@@ -40,7 +44,11 @@ void KXSequencer::momentaryDensity (int pad, bool pressed)
 
 void KXSequencer::momentaryRemix (bool pressed)
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this, pressed] { momentaryRemix (pressed); });
+
+    if (!scope)
+        return;
+
     momentaryActive = pressed;
 
     if (pressed)
@@ -93,10 +101,11 @@ void KXSequencer::dropMomentarySnapshot()
 
 void KXSequencer::setTriggerRootNoteIndex (int index)
 {
-    if (index == triggerRootNoteIndex.get())
+    const KXChangeLock::Scope scope (lock, [this, index] { setTriggerRootNoteIndex (index); });
+
+    if (!scope || index == triggerRootNoteIndex.get())
         return;
 
-    const juce::ScopedLock sl (lock);
     triggerRootNoteIndex = index;
     writeTriggerNotes();
     listeners.call ([this] (Listener& l) { l.triggerRootNoteChanged (triggerRootNoteIndex.get()); });

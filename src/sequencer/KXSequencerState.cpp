@@ -119,7 +119,7 @@ void KXSequencer::saveStateToXml (juce::XmlElement* element)
     if (element == nullptr)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::ScopedLockType sl (lock);
 
     juce::MemoryOutputStream settings;
     settings.writeDouble (dryWet.get());
@@ -201,7 +201,7 @@ void KXSequencer::loadStateFromXml (const juce::XmlElement* element)
     if (element == nullptr)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::ScopedLockType sl (lock);
 
     juce::MemoryBlock settingsBlock, stepsBlock;
     const auto hasSettings = KXStoredBlock::decode (element->getStringAttribute (stateAttribute), settingsBlock);

@@ -9,10 +9,11 @@ using namespace KXSequencerInternals;
 //==============================================================================
 void KXSequencer::setNumOfStepsIndex (std::uint8_t index, bool fromHost)
 {
-    if (index > maxNumOfStepsIndex || index == numOfStepsIndex.get())
+    const KXChangeLock::Scope scope (lock, [this, index, fromHost] { setNumOfStepsIndex (index, fromHost); });
+
+    if (!scope || index > maxNumOfStepsIndex || index == numOfStepsIndex.get())
         return;
 
-    const juce::ScopedLock sl (lock);
     numOfStepsIndex = index;
     updateFixedSteps();
     listeners.call ([this] (Listener& l) { l.numOfStepsIndexChanged (numOfStepsIndex.get(), true); });
@@ -32,13 +33,13 @@ void KXSequencer::fitSequenceRangeToLength()
 
 void KXSequencer::setSequenceRange (StepRange range)
 {
+    const KXChangeLock::Scope scope (lock, [this, range] { setSequenceRange (range); });
     const auto start = std::min (range.getStart(), lastStepIndex);
     const auto clamped = StepRange (start, std::min (range.getEnd(), lastStepIndex));
 
-    if (clamped == sequenceRange.get())
+    if (!scope || clamped == sequenceRange.get())
         return;
 
-    const juce::ScopedLock sl (lock);
     sequenceRange = clamped;
     listeners.call ([this] (Listener& l) { l.sequenceRangeChanged (sequenceRange.get()); });
 }
@@ -48,7 +49,11 @@ void KXSequencer::setStep (std::uint8_t side, std::uint8_t index, KXStep step, b
     if (index >= maxSteps)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this, side, index, step, notify] { setStep (side, index, step, notify); });
+
+    if (!scope)
+        return;
+
     storeStep (sequenceFor (side)[index], step);
     updateFixedSteps();
 
@@ -61,7 +66,12 @@ void KXSequencer::setNumOfRepeatsForStep (std::uint8_t side, std::uint8_t step, 
     if (step >= maxSteps)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock,
+                                     [this, side, step, repeats] { setNumOfRepeatsForStep (side, step, repeats); });
+
+    if (!scope)
+        return;
+
     const auto value = limitRepeats (repeats);
 
     auto setUnlessLocked = [value] (KXStep& s)
@@ -89,7 +99,11 @@ void KXSequencer::setLockForStep (std::uint8_t side, std::uint8_t step)
     if (step >= maxSteps)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this, side, step] { setLockForStep (side, step); });
+
+    if (!scope)
+        return;
+
     const auto locked = !sequenceFor (side)[step].locked;
     KXRelaxed::store (sequenceFor (side)[step].locked, locked);
 
@@ -102,7 +116,10 @@ void KXSequencer::setLockForStep (std::uint8_t side, std::uint8_t step)
 
 void KXSequencer::resetLockSteps()
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this] { resetLockSteps(); });
+
+    if (!scope)
+        return;
 
     for (auto* sequence : {&leftSequence, &rightSequence})
         for (auto& step : *sequence)
@@ -115,7 +132,10 @@ void KXSequencer::resetLockSteps()
 
 void KXSequencer::reset()
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this] { reset(); });
+
+    if (!scope)
+        return;
 
     for (auto& step : leftSequence)
     {
@@ -130,7 +150,11 @@ void KXSequencer::reset()
 
 void KXSequencer::setMoveSequenceToRight()
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this] { setMoveSequenceToRight(); });
+
+    if (!scope)
+        return;
+
     const auto n = static_cast<size_t> (getNumOfSteps());
 
     for (auto* sequence : {&leftSequence, &rightSequence})
@@ -147,7 +171,11 @@ void KXSequencer::setMoveSequenceToRight()
 
 void KXSequencer::setMoveSequenceToLeft()
 {
-    const juce::ScopedLock sl (lock);
+    const KXChangeLock::Scope scope (lock, [this] { setMoveSequenceToLeft(); });
+
+    if (!scope)
+        return;
+
     const auto n = static_cast<size_t> (getNumOfSteps());
 
     for (auto* sequence : {&leftSequence, &rightSequence})

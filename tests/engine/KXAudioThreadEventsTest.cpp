@@ -1,6 +1,8 @@
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <juce_core/juce_core.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,13 +144,10 @@ struct AudioThreadEvents : ::testing::Test
     EventLog log;
 };
 
-// The sequencer's own lock, taken once by each change of the sequencer, is the only lock left.
-#define EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK(counts, sequencerChanges)                                             \
+#define EXPECT_REAL_TIME_SAFE(counts)                                                                                  \
     EXPECT_EQ ((counts).allocations, 0);                                                                               \
     EXPECT_EQ ((counts).deallocations, 0);                                                                             \
-    EXPECT_EQ ((counts).blockingLocks, sequencerChanges) << log.entries.joinIntoString (", ")
-
-#define EXPECT_REAL_TIME_SAFE(counts) EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK (counts, 0)
+    EXPECT_EQ ((counts).blockingLocks, 0) << log.entries.joinIntoString (", ")
 } // namespace
 
 TEST_F (AudioThreadEvents, SteadyBlock)
@@ -194,9 +193,9 @@ TEST_F (AudioThreadEvents, ControllerMappedToWet)
 
     const auto counts = warmUpThenCount ([&] { controller (20, value += 20); }, [this] { processBlock(); });
 
-    EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK (counts, 1);
+    EXPECT_REAL_TIME_SAFE (counts);
     EXPECT_EQ (log.entries.joinIntoString (", "),
-               juce::StringArray ({"dryWet 0.472", "dryWet 0.472", "host 0 0.472"}).joinIntoString (", "));
+               juce::StringArray ({"dryWet 0.472", "host 0 0.472"}).joinIntoString (", "));
 }
 
 TEST_F (AudioThreadEvents, TriggerNote)
@@ -214,7 +213,7 @@ TEST_F (AudioThreadEvents, TriggerNote)
         },
         [this] { processBlock(); });
 
-    EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK (counts, 1);
+    EXPECT_REAL_TIME_SAFE (counts);
     EXPECT_EQ (log.entries.joinIntoString (", "), juce::StringArray ({"sequences", "pad 2 up"}).joinIntoString (", "));
 }
 
@@ -231,7 +230,7 @@ TEST_F (AudioThreadEvents, MidiLearnCompletion)
         },
         [this] { processBlock(); });
 
-    EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK (counts, 1);
+    EXPECT_REAL_TIME_SAFE (counts);
     EXPECT_EQ (mappings.getControllerNumber ("WET"), 32);
     EXPECT_FALSE (mappings.learnActive);
     EXPECT_EQ (log.entries.joinIntoString (", "),
@@ -252,7 +251,7 @@ TEST_F (AudioThreadEvents, HostAutomationOfTwoParameters)
                                              processBlock();
                                          });
 
-    EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK (counts, 2);
+    EXPECT_REAL_TIME_SAFE (counts);
     EXPECT_EQ (log.entries.joinIntoString (", "),
                juce::StringArray ({"dryWet 0.500", "slicedDuration 0.500"}).joinIntoString (", "));
 }
@@ -310,7 +309,7 @@ TEST_F (AudioThreadEvents, InfinityRegeneration)
         // The first one warms up.
         if (++regenerations == 2)
         {
-            EXPECT_REAL_TIME_SAFE_BUT_SEQUENCER_LOCK (counts, 1);
+            EXPECT_REAL_TIME_SAFE (counts);
             EXPECT_FALSE (log.entries.isEmpty());
             for (const auto& entry : log.entries)
                 EXPECT_EQ (entry, "sequences");
@@ -366,4 +365,90 @@ TEST_F (AudioThreadEvents, DeferredActionsKeepTheOrderInWhichTheyWereSent)
             processBlock();
         });
     EXPECT_NEAR (sequencer.dryWet.get(), 0.0, 1.0e-6);
+}
+
+TEST_F (AudioThreadEvents, UndoFromAMidiController)
+{
+    map ("Undo", 50);
+    double value = 0.5;
+
+    const auto counts = warmUpThenCount (
+        [&]
+        {
+            manager.actionManager.startAction();
+            sequencer.setDryWet (value += 0.1, false);
+            manager.actionManager.finishAction();
+            KXTest::pumpMessages();
+            log.entries.clear();
+            controller (50, 127);
+        },
+        [this] { processBlock(); });
+
+    // The undo history restores quick-preset states under the library's lock: it runs on the
+    // message thread.
+    EXPECT_REAL_TIME_SAFE (counts);
+    EXPECT_EQ (sequencer.dryWet.get(), 1.0);
+    EXPECT_TRUE (log.entries.contains ("dryWet 1.000")) << log.entries.joinIntoString (", ");
+}
+
+TEST_F (AudioThreadEvents, ChangesWhileAnotherThreadHoldsTheSequencerLockRunInOrderWhenItLetsGo)
+{
+    map ("WET", 20);
+    const auto note = sequencer.triggerNotes[2].get();
+
+    auto pressPadAndTurnTheMixDown = [&]
+    {
+        controller (20, 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
+        processBlock();
+    };
+
+    auto releasePadAndTurnTheMixUp = [&]
+    {
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        controller (20, 127);
+        processBlock();
+    };
+
+    onAudioThread (
+        [&]
+        {
+            pressPadAndTurnTheMixDown();
+            releasePadAndTurnTheMixUp();
+        });
+    KXTest::pumpMessages();
+    log.entries.clear();
+
+    // The window's thread, say, is in the middle of an edit.
+    juce::WaitableEvent holding, letGo;
+    std::thread holder (
+        [&]
+        {
+            const KXChangeLock::ScopedLockType sl (sequencer.lock);
+            holding.signal();
+            letGo.wait();
+        });
+    holding.wait();
+
+    const auto counts = onAudioThread (pressPadAndTurnTheMixDown);
+    EXPECT_REAL_TIME_SAFE (counts);
+    EXPECT_EQ (sequencer.dryWet.get(), 1.0);
+    EXPECT_FALSE (sequencer.momentaryActive.get());
+
+    letGo.signal();
+    holder.join();
+    EXPECT_EQ (sequencer.dryWet.get(), 0.0);
+    EXPECT_TRUE (sequencer.momentaryActive.get());
+
+    // With the lock free, the next block's changes run at once again, after the kept ones.
+    const auto later = onAudioThread (releasePadAndTurnTheMixUp);
+    EXPECT_REAL_TIME_SAFE (later);
+    EXPECT_EQ (sequencer.dryWet.get(), 1.0);
+    EXPECT_FALSE (sequencer.momentaryActive.get());
+
+    KXTest::pumpMessages();
+    EXPECT_EQ (log.entries.joinIntoString (", "),
+               juce::StringArray ({"dryWet 0.000", "host 0 0.000", "sequences", "pad 2 down", "sequences", "pad 2 up",
+                                   "dryWet 1.000", "host 0 1.000"})
+                   .joinIntoString (", "));
 }

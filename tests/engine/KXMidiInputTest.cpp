@@ -531,14 +531,16 @@ TEST_F (MidiInputTest, UndoRedoLibraryAndSequenceActions)
     sequencer.setDryWet (0.2, false);
     manager.actionManager.finishAction();
 
-    // Pressed and let go: undo once.
+    // Pressed and let go: undo once. Undo and redo run on the message thread.
     controller (1, 127);
     controller (1, 0);
     process();
+    KXTest::pumpMessages();
     EXPECT_EQ (sequencer.dryWet.get(), 1.0);
 
     controller (2, 127);
     process();
+    KXTest::pumpMessages();
     EXPECT_FLOAT_EQ (static_cast<float> (sequencer.dryWet.get()), 0.2f);
 
     controller (3, 127);

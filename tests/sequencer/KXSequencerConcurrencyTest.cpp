@@ -46,12 +46,15 @@ TEST (KXSequencerConcurrency, EditsAndLockFreeReadsDoNotRace)
     std::thread audio (
         [&]
         {
+            // At least one pass, however soon the editor ends.
             long sum = 0;
+            int pass = 0;
 
-            for (int pass = 0; editing.load(); ++pass)
-                sum += readAsTheAudioThreadDoes (s, pass);
+            do
+                sum += readAsTheAudioThreadDoes (s, pass++);
+            while (editing.load());
 
-            checksum = sum;
+            checksum += sum;
         });
 
     std::thread hostReads (
@@ -59,9 +62,10 @@ TEST (KXSequencerConcurrency, EditsAndLockFreeReadsDoNotRace)
         {
             long sum = 0;
 
-            while (editing.load())
+            do
                 for (auto* p : hosted.processor->getParameters())
                     sum += static_cast<long> (p->getValue() * 10.0f) + p->getText (p->getValue(), 16).length();
+            while (editing.load());
 
             checksum += sum;
         });
