@@ -91,6 +91,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     editorHeightChanged (manager.editorHeight);
 
     popupMenu = std::make_unique<juce::PopupMenu>();
+    popupLAF.sizeItemsToText = true;
     popupMenu->setLookAndFeel (&popupLAF);
 
     toolTipsActiveChanged (manager.toolTipsActive);
@@ -246,7 +247,14 @@ void KXEditor::showLibraryChanged (bool show, bool)
     libraryPanel->setVisible (show);
 }
 
-void KXEditor::toolTipsActiveChanged (bool) {}
+// The tooltip window is shared, so the last window to report decides for them all.
+void KXEditor::toolTipsActiveChanged (bool active)
+{
+    tooltipWindow->toolTipsActive = active;
+
+    if (!active)
+        tooltipWindow->hideTip();
+}
 
 void KXEditor::showPopupForComponent (const juce::MouseEvent& e)
 {
