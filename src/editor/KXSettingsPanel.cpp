@@ -7,6 +7,10 @@
 KXSettingsPanel::KXSettingsPanel (KXManager& instanceManager)
     : manager (instanceManager), midiManager (&instanceManager.midiManager)
 {
+    textButtonLAF.fontPercent = 25.0f;
+    textButtonLAF.onColour = KXColours::buttonActive;
+    textButtonLAF.offColour = KXColours::selectedItem;
+
     toolTipsButton = makeToggle ([this] (bool active) { manager.setToolTipsActive (active); });
     ignoreMidiInputButton =
         makeToggle ([this] (bool active) { manager.midiMappingsManager->setIgnoreMidiInputActive (active); });

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui_kit/KXComboBoxLAF.h"
+#include "gui_kit/KXTextButtonLAF.h"
 #include "manager/KXManager.h"
 #include "manager/KXMidiManager.h"
 #include "manager/KXMidiMappingsManager.h"
@@ -37,8 +39,8 @@ public:
     KXManager& manager;
     KXMidiManager* midiManager;
 
-    juce::LookAndFeel_V4 comboBoxLAF;
-    juce::LookAndFeel_V4 textButtonLAF;
+    KXComboBoxLAF comboBoxLAF;
+    KXTextButtonLAF textButtonLAF;
 
     std::unique_ptr<juce::TextButton> toolTipsButton;
     std::unique_ptr<juce::TextButton> ignoreMidiInputButton;
