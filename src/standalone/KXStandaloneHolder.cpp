@@ -45,6 +45,9 @@ KXStandaloneHolder::KXStandaloneHolder()
     loadSettings();
 
     editor.reset (dynamic_cast<KXEditor*> (processor->createEditorIfNeeded()));
+
+    if (editor != nullptr)
+        editor->settingsPanel->setStandaloneHolder (this);
 }
 
 KXStandaloneHolder::~KXStandaloneHolder()
