@@ -285,3 +285,47 @@ TEST (KXComplexitySliderLAF, TheLitPictureRunsUpToTheThumbAndTheDarkOneBeyondIt)
     // The track is 30 % of the height less the inset: nothing far above or below it.
     EXPECT_EQ (image.getPixelAt (40, 60).getAlpha(), 0);
 }
+
+TEST (KXSliderLAFs, WhileEditingTheTextBoxesPlaceTheirEditorsAndTheStepperShowsAField)
+{
+    KXStepperSliderLAF stepperLook;
+    stepperLook.editInsetPercent = 12.5f;
+    juce::Slider stepper;
+    std::unique_ptr<juce::Label> stepperBox (stepperLook.createSliderTextBox (stepper));
+    stepperBox->setSize (60, 40);
+    stepperBox->showEditor();
+    auto* editor = stepperBox->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 60, 40));
+    EXPECT_EQ (editor->findColour (juce::CaretComponent::caretColourId), KXColours::whiteActiveText);
+    EXPECT_FALSE (editor->isPopupMenuEnabled());
+
+    // A field in the background colour, 5 pixels in from the sides and 5 (12.5 %) from top and bottom.
+    juce::Image image (juce::Image::ARGB, 60, 40, true);
+    {
+        juce::Graphics g (image);
+        dynamic_cast<KXStepperSliderLAF::StepperSliderTextBox&> (*stepperBox).paint (g);
+    }
+    EXPECT_EQ (areaWhere (image, image.getBounds(), [] (juce::Colour c) { return c.getAlpha() > 0; }),
+               juce::Rectangle<int> (5, 5, 50, 30));
+    EXPECT_EQ (image.getPixelAt (30, 20), KXColours::background);
+
+    KXSequencerSliderLAF sequencerLook;
+    StepSlider step (40, 200, 3.0);
+    std::unique_ptr<juce::Label> stepBox (sequencerLook.createSliderTextBox (step));
+    stepBox->setSize (90, 100);
+    stepBox->setText ("3", juce::dontSendNotification);
+    stepBox->showEditor();
+    editor = stepBox->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    // Lifted by 2 % of the height, as the count is when it is not being edited.
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, -2, 90, 100));
+    EXPECT_EQ (editor->findColour (juce::CaretComponent::caretColourId), juce::Colours::transparentBlack);
+
+    juce::Image stepImage (juce::Image::ARGB, 90, 100, true);
+    {
+        juce::Graphics g (stepImage);
+        dynamic_cast<KXSequencerSliderLAF::StepperSliderTextBox&> (*stepBox).paint (g);
+    }
+    EXPECT_TRUE (isBlank (stepImage));
+}

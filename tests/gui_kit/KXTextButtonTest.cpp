@@ -192,3 +192,32 @@ TEST (KXTextButton, ShowsThePointingHand)
     EXPECT_EQ (button.getButtonText(), juce::String());
     EXPECT_EQ (button.touchAndHold->holdTimeMs, 800);
 }
+
+TEST (KXTextButton, APendingLongPressDiesWithTheButton)
+{
+    KX_SKIP_WITHOUT_DISPLAY();
+
+    KXTest::HeadlessWindow window;
+    KXTest::DesktopMouse mouse (window);
+    window.setBounds (200, 150, 300, 200);
+    auto button = std::make_unique<KXTextButton>();
+    button->setBounds (50, 50, 160, 60);
+    button->setComponentID ("quick_Preset_1");
+    button->touchAndHoldEnabled = true;
+    int longPresses = 0;
+    button->onLongPress = [&] { ++longPresses; };
+    window.addAndMakeVisible (*button);
+    window.show();
+
+    mouse.moveTo (*button);
+    mouse.press();
+    ASSERT_TRUE (button->touchAndHold->isTimerRunning());
+    button.reset();
+
+    // Well past the hold time, nothing has fired.
+    bool waited = false;
+    juce::Timer::callAfterDelay (1600, [&] { waited = true; });
+    ASSERT_TRUE (KXTest::pumpUntil ([&] { return waited; }, holdWaitMs));
+    EXPECT_EQ (longPresses, 0);
+    mouse.release();
+}
