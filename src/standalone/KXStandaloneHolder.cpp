@@ -139,6 +139,9 @@ void KXStandaloneHolder::enableStoredMidiInputs (const juce::XmlElement& inputs)
 
     for (auto* entry : inputs.getChildIterator())
     {
+        if (entry->isTextElement())
+            continue;
+
         const auto identifier = entry->getAllSubText();
 
         // An empty identifier would enable every input.
