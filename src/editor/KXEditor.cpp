@@ -132,13 +132,17 @@ KXEditor::SizeLimits KXEditor::sizeLimitsForMonitorHeight (int monitorHeight)
     return limits;
 }
 
-juce::Rectangle<int> KXEditor::readMonitorArea() const
+juce::Rectangle<int> KXEditor::usableAreaOf (const juce::Displays::Display* display)
 {
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
-        display != nullptr && !display->userArea.isEmpty())
+    if (display != nullptr && !display->userArea.isEmpty())
         return display->userArea;
 
     return fallbackMonitorArea;
+}
+
+juce::Rectangle<int> KXEditor::readMonitorArea() const
+{
+    return usableAreaOf (juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()));
 }
 
 void KXEditor::applySizeLimits (int monitorHeight)

@@ -38,8 +38,10 @@ public:
 
     static SizeLimits sizeLimitsForMonitorHeight (int monitorHeight);
 
-    /** The usable area of the display that holds the window; a fixed full-HD area when the
-        system reports no display (no screen attached, or a window not yet on any). Virtual so
+    /** A display's usable area, or a fixed full-HD area for no display or an empty one. */
+    static juce::Rectangle<int> usableAreaOf (const juce::Displays::Display* display);
+
+    /** The usable area of the display that holds the window (see usableAreaOf). Virtual so
         that the window can be tried on monitors it is not on; the constructor uses this one. */
     virtual juce::Rectangle<int> readMonitorArea() const;
 

@@ -71,6 +71,18 @@ TEST (KXEditorSizeLimits, FollowTheMonitorsUsableHeight)
     }
 }
 
+TEST (KXEditorSizeLimits, WithoutADisplayTheLimitsComeFromAFullHdArea)
+{
+    juce::Displays::Display display;
+    display.userArea = {0, 0, 2560, 1400};
+    EXPECT_EQ (KXEditor::usableAreaOf (&display), display.userArea);
+
+    const juce::Rectangle<int> fullHd{0, 0, 1920, 1080};
+    EXPECT_EQ (KXEditor::usableAreaOf (nullptr), fullHd);
+    display.userArea = {0, 0, 2560, 0};
+    EXPECT_EQ (KXEditor::usableAreaOf (&display), fullHd);
+}
+
 TEST_F (EditorFixture, ANewInstanceOpensAt1067By800WithItsLimitsAndFourToThreeAspect)
 {
     // Any monitor the tests run on (or the fallback without one) holds an 800-pixel window.
@@ -106,9 +118,10 @@ TEST_F (EditorFixture, BackgroundLiesBehindThePanelsAndThePopupControllerInFront
     EXPECT_EQ (editor->manager.popupController.getParentComponent(), editor.get());
 
     const int controllerIndex = editor->getIndexOfChildComponent (&manager.popupController);
-    for (juce::Component* panel : std::initializer_list<juce::Component*>
-         {editor->headerPanel.get(), editor->controlPanel.get(), editor->sequencerPanel.get(),
-          editor->bottomPanel.get(), editor->libraryPanel.get(), editor->settingsPanel.get(), editor->infoPanel.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{
+             editor->headerPanel.get(), editor->controlPanel.get(), editor->sequencerPanel.get(),
+             editor->bottomPanel.get(), editor->libraryPanel.get(), editor->settingsPanel.get(),
+             editor->infoPanel.get()})
         EXPECT_LT (editor->getIndexOfChildComponent (panel), controllerIndex);
 
     EXPECT_TRUE (editor->backgroundComponent->isOpaque());
