@@ -24,7 +24,7 @@ juce::Image shadowOf (const KXDropShadow& shadow, const juce::Path& path, int wi
 {
     auto image = canvas (width, height);
     juce::Graphics g (image);
-    if (! clip.isEmpty())
+    if (!clip.isEmpty())
         g.reduceClipRegion (clip);
     shadow.drawForPath (g, path);
     return image;
@@ -58,7 +58,8 @@ std::vector<int> referenceBlur (std::vector<int> mask, int w, int h, int r, int 
             {
                 long long sum = 0;
                 for (int k = -r; k <= r; ++k)
-                    sum += (long long) (r + 1 - std::abs (k)) * mask[(size_t) index (line, std::clamp (i + k, 0, count - 1))];
+                    sum += (long long) (r + 1 - std::abs (k)) *
+                           mask[(size_t) index (line, std::clamp (i + k, 0, count - 1))];
                 out[(size_t) i] = (int) ((sum * multiplier) >> shift);
             }
             for (int i = 0; i < count; ++i)
@@ -76,10 +77,11 @@ std::vector<int> referenceBlur (std::vector<int> mask, int w, int h, int r, int 
 void expectMatchesReference (int radius, juce::Rectangle<int> shape, juce::Rectangle<int> area, int blurRadius,
                              int multiplier, int shift, juce::Rectangle<int> clip = {})
 {
-    const KXDropShadow shadow { juce::Colours::white, radius, {} };
-    const auto image = shadowOf (shadow, rectanglePath ((float) shape.getX(), (float) shape.getY(),
-                                                        (float) shape.getWidth(), (float) shape.getHeight()),
-                                 120, 120, clip);
+    const KXDropShadow shadow{juce::Colours::white, radius, {}};
+    const auto image = shadowOf (
+        shadow,
+        rectanglePath ((float) shape.getX(), (float) shape.getY(), (float) shape.getWidth(), (float) shape.getHeight()),
+        120, 120, clip);
 
     std::vector<int> mask ((size_t) (area.getWidth() * area.getHeight()));
     for (int y = 0; y < area.getHeight(); ++y)
@@ -93,8 +95,8 @@ void expectMatchesReference (int radius, juce::Rectangle<int> shape, juce::Recta
         for (int x = 0; x < 120; ++x)
         {
             const int want = visible.contains (x, y)
-                               ? expected[(size_t) ((y - area.getY()) * area.getWidth() + (x - area.getX()))]
-                               : 0;
+                                 ? expected[(size_t) ((y - area.getY()) * area.getWidth() + (x - area.getX()))]
+                                 : 0;
             ASSERT_NEAR (alphaAt (image, x, y), want, 1) << "radius " << radius << " at " << x << ", " << y;
         }
 }
@@ -103,9 +105,9 @@ void expectMatchesReference (int radius, juce::Rectangle<int> shape, juce::Recta
 TEST (KXDropShadow, BlursLikeTheStackBlurDefinition)
 {
     // Radius 1 blurs as 2 (multiplier 456, shift 12) over the shape grown by 2 on every side.
-    expectMatchesReference (1, { 40, 50, 9, 6 }, { 38, 48, 13, 10 }, 2, 456, 12);
+    expectMatchesReference (1, {40, 50, 9, 6}, {38, 48, 13, 10}, 2, 456, 12);
     // Radius 4: multiplier 328, shift 13, margin 5.
-    expectMatchesReference (4, { 30, 30, 20, 12 }, { 25, 25, 30, 22 }, 4, 328, 13);
+    expectMatchesReference (4, {30, 30, 20, 12}, {25, 25, 30, 22}, 4, 328, 13);
 }
 
 TEST (KXDropShadow, AreaIsCutToTheClipAndEdgesRepeat)
@@ -113,13 +115,13 @@ TEST (KXDropShadow, AreaIsCutToTheClipAndEdgesRepeat)
     // The clip (0, 0, 40, 120) plus the margin of 5 cuts the area at x = 45, through the shape:
     // the mask's last column is solid and is repeated past the edge, so the shadow stays dark
     // right up to the cut instead of fading.
-    expectMatchesReference (4, { 30, 30, 40, 12 }, { 25, 25, 20, 22 }, 4, 328, 13, { 0, 0, 40, 120 });
+    expectMatchesReference (4, {30, 30, 40, 12}, {25, 25, 20, 22}, 4, 328, 13, {0, 0, 40, 120});
 }
 
 TEST (KXDropShadow, NothingDrawnOutsideTheClip)
 {
-    const KXDropShadow shadow { juce::Colours::black, 5, { 0, 1 } };
-    EXPECT_TRUE (isBlank (shadowOf (shadow, rectanglePath (80, 80, 20, 20), 120, 120, { 0, 0, 50, 50 })));
+    const KXDropShadow shadow{juce::Colours::black, 5, {0, 1}};
+    EXPECT_TRUE (isBlank (shadowOf (shadow, rectanglePath (80, 80, 20, 20), 120, 120, {0, 0, 50, 50})));
 
     // An empty path leaves the mask clear.
     EXPECT_TRUE (isBlank (shadowOf (shadow, juce::Path(), 120, 120)));
@@ -128,7 +130,7 @@ TEST (KXDropShadow, NothingDrawnOutsideTheClip)
 TEST (KXDropShadow, TinyPathWithSmallRadiusIsStillDrawn)
 {
     // A 1 x 1 path with radius 1: a 5 x 5 area, blurred with r = 2.
-    const KXDropShadow shadow { juce::Colours::white, 1, {} };
+    const KXDropShadow shadow{juce::Colours::white, 1, {}};
     const auto image = shadowOf (shadow, rectanglePath (20, 20, 1, 1), 60, 60);
 
     EXPECT_GT (alphaAt (image, 20, 20), 0);
@@ -147,7 +149,7 @@ TEST (KXDropShadow, TinyPathWithSmallRadiusIsStillDrawn)
 
 TEST (KXDropShadow, DarkestPixelIsTheColoursAlpha)
 {
-    const KXDropShadow shadow { juce::Colours::black.withAlpha ((juce::uint8) 0x40), 5, {} };
+    const KXDropShadow shadow{juce::Colours::black.withAlpha ((juce::uint8) 0x40), 5, {}};
     const auto image = shadowOf (shadow, rectanglePath (20, 20, 100, 60), 140, 100);
 
     int darkest = 0;
@@ -170,8 +172,8 @@ TEST (KXDropShadow, DarkestPixelIsTheColoursAlpha)
 TEST (KXDropShadow, OffsetMovesTheShadow)
 {
     const auto path = rectanglePath (30, 30, 40, 20);
-    const auto still = shadowOf ({ juce::Colours::black, 5, {} }, path, 100, 100);
-    const auto moved = shadowOf ({ juce::Colours::black, 5, { 0, 1 } }, path, 100, 100);
+    const auto still = shadowOf ({juce::Colours::black, 5, {}}, path, 100, 100);
+    const auto moved = shadowOf ({juce::Colours::black, 5, {0, 1}}, path, 100, 100);
 
     for (int y = 1; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
@@ -181,9 +183,9 @@ TEST (KXDropShadow, OffsetMovesTheShadow)
 TEST (KXDropShadow, RadiusAbove254BlursAs254)
 {
     const auto path = rectanglePath (300, 300, 100, 100);
-    const auto at254 = shadowOf ({ juce::Colours::black, 254, {} }, path, 700, 700);
-    const auto at300 = shadowOf ({ juce::Colours::black, 300, {} }, path, 700, 700);
-    const auto at200 = shadowOf ({ juce::Colours::black, 200, {} }, path, 700, 700);
+    const auto at254 = shadowOf ({juce::Colours::black, 254, {}}, path, 700, 700);
+    const auto at300 = shadowOf ({juce::Colours::black, 300, {}}, path, 700, 700);
+    const auto at200 = shadowOf ({juce::Colours::black, 200, {}}, path, 700, 700);
 
     bool same = true, differs = false;
     for (int y = 0; y < 700; y += 3)

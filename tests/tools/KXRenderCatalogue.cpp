@@ -1,5 +1,6 @@
 #include "KXRenderCatalogue.h"
 
+#include "KXMenusGallery.h"
 #include "KXWidgetGallery.h"
 #include "editor/KXEditor.h"
 #include "editor/KXInfoPanel.h"
@@ -31,6 +32,9 @@ const std::vector<KXRenderEntry>& renderCatalogue()
         {"switches", 600, 220, [] (KXRenderContext&) { return std::make_unique<KXSwitchesGallery>(); }},
         {"step-bars", 760, 520, [] (KXRenderContext&) { return std::make_unique<KXStepBarsGallery>(); }},
         {"sliders", 760, 420, [] (KXRenderContext&) { return std::make_unique<KXSlidersGallery>(); }},
+        {"menus", 900, 360, [] (KXRenderContext&) { return std::make_unique<KXMenusGallery>(); }},
+        {"combo-boxes", 760, 420, [] (KXRenderContext&) { return std::make_unique<KXComboBoxesGallery>(); }},
+        {"tooltips", 760, 240, [] (KXRenderContext&) { return std::make_unique<KXTooltipsGallery>(); }},
         {"editor", 1067, 800, [] (KXRenderContext& c) { return std::make_unique<KXEditor> (c.processor()); }},
         {"info-panel", 1067, 732, [] (KXRenderContext&) { return std::make_unique<KXInfoPanel>(); }},
         {"settings-panel", 1067, 732,
