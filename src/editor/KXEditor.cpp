@@ -232,6 +232,10 @@ void KXEditor::extraPanelChanged (KXExtraPanel panel)
 {
     const bool mainControls = panel == KXExtraPanel::none;
     settingsPanel->setVisible (panel == KXExtraPanel::settings);
+
+    // Devices come and go while the panel is hidden (only the standalone program has any).
+    if (panel == KXExtraPanel::settings)
+        settingsPanel->refreshAudioDevices();
     controlPanel->setVisible (mainControls);
     sequencerPanel->setVisible (mainControls);
     bottomPanel->setVisible (mainControls);
