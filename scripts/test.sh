@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${VELLIP_JOBS:-$(nproc)}
 builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=(release asan tsan)
 
