@@ -4,6 +4,7 @@
 
 #include "editor/KXEditorTestSupport.h"
 #include "editor/KXHeaderPanel.h"
+#include "editor/KXSystemKeys.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXParametersIDs.h"
 #include "gui_kit/KXToolTips.h"
@@ -468,4 +469,75 @@ TEST_F (HeaderPanelTest, PlayStartsTheOwnTransportAndStopGivesTheInputBack)
     ASSERT_FALSE (playhead().isPlaying());
     run (0.1); // the renderer's stop ramp
     EXPECT_EQ (run (1.0).changed, 0) << "stopped again, the input passes";
+}
+
+namespace
+{
+/** A window of the display server's own, so that key strokes come from the server. */
+class SystemWindow : public juce::Component, public juce::KeyListener
+{
+public:
+    explicit SystemWindow (juce::Component& contentToShow) : content (contentToShow)
+    {
+        addAndMakeVisible (content);
+        setBounds (40, 40, 280, 120);
+        setVisible (true);
+        addToDesktop (0);
+        addKeyListener (this);
+    }
+
+    ~SystemWindow() override
+    {
+        removeKeyListener (this);
+        removeChildComponent (&content);
+    }
+
+    void resized() override { content.setBounds (getLocalBounds()); }
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        keysReachingTheWindow.add (key);
+        return false;
+    }
+
+    /** Keys the window saw typed that no shortcut took. */
+    juce::Array<juce::KeyPress> keysReachingTheWindow;
+
+private:
+    juce::Component& content;
+};
+
+constexpr unsigned long spaceKeySymbol = 0x20;
+} // namespace
+
+TEST (KXHeaderPanelKeys, TheSpaceBarOfTheKeyboardTogglesPlayOnlyWhileNotSynchronised)
+{
+    KX_SKIP_WITHOUT_DISPLAY();
+
+    KXTest::Instance instance;
+    auto& playhead = instance.manager.playhead;
+    KXTransportComponent transport (instance.manager);
+    SystemWindow window (transport);
+    auto* nativeWindow = window.getPeer()->getNativeHandle();
+
+    // Synchronised: the key is not taken, and play stays as the host has it.
+    ASSERT_TRUE (KXTest::sendSystemKeyStroke (nativeWindow, spaceKeySymbol));
+    ASSERT_TRUE (KXTest::pumpUntil ([&] { return window.keysReachingTheWindow.size() == 1; }));
+    EXPECT_EQ (window.keysReachingTheWindow[0], juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_FALSE (playhead.isPlaying());
+
+    // Not synchronised (after sync was switched on and off once more): each stroke toggles play
+    // exactly once, and the key goes no further.
+    playhead.setSyncToHost (false, false);
+    playhead.setSyncToHost (true, false);
+    playhead.setSyncToHost (false, false);
+
+    for (const bool playing : {true, false, true})
+    {
+        ASSERT_TRUE (KXTest::sendSystemKeyStroke (nativeWindow, spaceKeySymbol));
+        ASSERT_TRUE (KXTest::pumpUntil ([&] { return playhead.isPlaying() == playing; }));
+        EXPECT_EQ (transport.playButton->getToggleState(), playing);
+    }
+
+    EXPECT_EQ (window.keysReachingTheWindow.size(), 1);
 }
