@@ -7,9 +7,11 @@
 #include "editor/KXSystemKeys.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXParametersIDs.h"
+#include "gui_kit/KXDefaultLAF.h"
 #include "gui_kit/KXToolTips.h"
 #include "support/KXDesktopMouse.h"
 #include "support/KXDisplay.h"
+#include "support/KXSnapshots.h"
 #include "support/KXTestAudioPath.h"
 #include "support/KXTestInstance.h"
 
@@ -540,4 +542,53 @@ TEST (KXHeaderPanelKeys, TheSpaceBarOfTheKeyboardTogglesPlayOnlyWhileNotSynchron
     }
 
     EXPECT_EQ (window.keysReachingTheWindow.size(), 1);
+}
+
+TEST (KXHeaderPanelLook, TheSyncBoxIsLitWhileOnAndTheStripsLieOnTheirBars)
+{
+    KXTest::Instance instance;
+    auto& playhead = instance.manager.playhead;
+    KXDefaultLAF windowLook; // inherited from the window, as in the editor
+    KXHeaderPanel header (instance.manager);
+    header.setLookAndFeel (&windowLook);
+    header.setSize (2070, 120);
+    auto& transport = *header.transport;
+    const auto sync = transport.syncButton->getBounds();
+
+    const auto litAndUnlit = [&]
+    {
+        const auto image = KXTest::paintOnBackdrop (header);
+        const auto box = sync + transport.getPosition();
+        return std::make_pair (
+            KXTest::countPixels (image, box, [] (juce::Colour c) { return c == KXColours::buttonActive; }),
+            KXTest::countPixels (image, box, [] (juce::Colour c) { return c == KXColours::buttonInactive; }));
+    };
+
+    const auto [litOn, unlitOn] = litAndUnlit();
+    EXPECT_GT (litOn, 1000);
+    EXPECT_EQ (unlitOn, 0);
+
+    playhead.setSyncToHost (false, false);
+    playhead.setPlaying (true, false);
+    instance.manager.setExtraPanel (KXExtraPanel::settings);
+    const auto [litOff, unlitOff] = litAndUnlit();
+    EXPECT_EQ (litOff, 0);
+    EXPECT_EQ (unlitOff, litOn);
+
+    // The transport's bar and the preset strip are drawn in the inactive slider colour, inset
+    // from the top and bottom; nothing of them shows above or below.
+    const auto image = KXTest::paintOnBackdrop (header);
+    KXTest::keepSnapshot (image, "header-playing-settings");
+    const auto bar = [] (juce::Colour c) { return c == KXColours::sliderInactive; };
+
+    for (auto* strip :
+         {static_cast<juce::Component*> (&transport), static_cast<juce::Component*> (header.presetController.get())})
+    {
+        const auto area = strip->getBounds();
+        EXPECT_GT (KXTest::countPixels (image, area.withTrimmedTop (40).withTrimmedBottom (40), bar), 0);
+        EXPECT_EQ (KXTest::countPixels (image, area.withHeight (30), bar), 0);
+        EXPECT_EQ (KXTest::countPixels (image, area.withTrimmedTop (90), bar), 0);
+    }
+
+    header.setLookAndFeel (nullptr);
 }
