@@ -5,9 +5,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
+#include "gui_kit/KXPopupLAF.h"
+#include "gui_kit/KXTooltipWindow.h"
 #include "manager/KXManager.h"
 
 class KXProcessor;
@@ -64,10 +67,12 @@ public:
     KXProcessor& processorRef;
     KXManager& manager;
 
+    /** One tooltip window for every open window of the process. */
+    juce::SharedResourcePointer<KXTooltipWindow> tooltipWindow;
     KXDefaultLAF defaultLAF;
 
     // Each panel is an empty component holding its place until the panel itself is built.
-    std::unique_ptr<juce::Component> headerPanel;
+    std::unique_ptr<KXHeaderPanel> headerPanel;
     std::unique_ptr<juce::Component> controlPanel;
     std::unique_ptr<juce::Component> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;
@@ -75,7 +80,7 @@ public:
     std::unique_ptr<juce::Component> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;
 
-    juce::LookAndFeel_V4 popupLAF;
+    KXPopupLAF popupLAF;
     std::unique_ptr<juce::PopupMenu> popupMenu;
     std::unique_ptr<KXBackgroundComponent> backgroundComponent;
 
