@@ -6,6 +6,7 @@
 
 #include "editor/KXBackgroundComponent.h"
 #include "editor/KXInfoPanel.h"
+#include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "manager/KXManager.h"
@@ -69,7 +70,7 @@ public:
     // Each panel is an empty component holding its place until the panel itself is built.
     std::unique_ptr<juce::Component> headerPanel;
     std::unique_ptr<juce::Component> controlPanel;
-    std::unique_ptr<juce::Component> sequencerPanel;
+    std::unique_ptr<KXSequencerPanel> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
     std::unique_ptr<juce::Component> libraryPanel;
