@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
@@ -72,7 +73,7 @@ public:
     KXDefaultLAF defaultLAF;
 
     // Each panel is an empty component holding its place until the panel itself is built.
-    std::unique_ptr<juce::Component> headerPanel;
+    std::unique_ptr<KXHeaderPanel> headerPanel;
     std::unique_ptr<juce::Component> controlPanel;
     std::unique_ptr<KXSequencerPanel> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;

@@ -3,6 +3,7 @@
 #include "KXMenusGallery.h"
 #include "KXWidgetGallery.h"
 #include "editor/KXEditor.h"
+#include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
@@ -67,6 +68,11 @@ const std::vector<KXRenderEntry>& renderCatalogue()
         {"combo-boxes", 760, 420, [] (KXRenderContext&) { return std::make_unique<KXComboBoxesGallery>(); }},
         {"tooltips", 760, 240, [] (KXRenderContext&) { return std::make_unique<KXTooltipsGallery>(); }},
         {"editor", 1067, 800, [] (KXRenderContext& c) { return std::make_unique<KXEditor> (c.processor()); }},
+        {"header", 1035, 60, [] (KXRenderContext& c) { return std::make_unique<KXHeaderPanel> (c.manager()); }},
+        {"transport", 140, 60,
+         [] (KXRenderContext& c) { return std::make_unique<KXTransportComponent> (c.manager()); }},
+        {"preset-controller", 323, 60,
+         [] (KXRenderContext& c) { return std::make_unique<KXPresetController> (c.manager()); }},
         {"sequencer-panel", 1035, 416,
          [] (KXRenderContext& c)
          {
