@@ -4,11 +4,14 @@
 
 #include "editor/KXEditorTestSupport.h"
 #include "editor/KXHeaderPanel.h"
+#include "editor/KXSystemKeys.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXParametersIDs.h"
+#include "gui_kit/KXDefaultLAF.h"
 #include "gui_kit/KXToolTips.h"
 #include "support/KXDesktopMouse.h"
 #include "support/KXDisplay.h"
+#include "support/KXSnapshots.h"
 #include "support/KXTestAudioPath.h"
 #include "support/KXTestInstance.h"
 
@@ -468,4 +471,124 @@ TEST_F (HeaderPanelTest, PlayStartsTheOwnTransportAndStopGivesTheInputBack)
     ASSERT_FALSE (playhead().isPlaying());
     run (0.1); // the renderer's stop ramp
     EXPECT_EQ (run (1.0).changed, 0) << "stopped again, the input passes";
+}
+
+namespace
+{
+/** A window of the display server's own, so that key strokes come from the server. */
+class SystemWindow : public juce::Component, public juce::KeyListener
+{
+public:
+    explicit SystemWindow (juce::Component& contentToShow) : content (contentToShow)
+    {
+        addAndMakeVisible (content);
+        setBounds (40, 40, 280, 120);
+        setVisible (true);
+        addToDesktop (0);
+        addKeyListener (this);
+    }
+
+    ~SystemWindow() override
+    {
+        removeKeyListener (this);
+        removeChildComponent (&content);
+    }
+
+    void resized() override { content.setBounds (getLocalBounds()); }
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        keysReachingTheWindow.add (key);
+        return false;
+    }
+
+    /** Keys the window saw typed that no shortcut took. */
+    juce::Array<juce::KeyPress> keysReachingTheWindow;
+
+private:
+    juce::Component& content;
+};
+
+constexpr unsigned long spaceKeySymbol = 0x20;
+} // namespace
+
+TEST (KXHeaderPanelKeys, TheSpaceBarOfTheKeyboardTogglesPlayOnlyWhileNotSynchronised)
+{
+    KX_SKIP_WITHOUT_DISPLAY();
+
+    KXTest::Instance instance;
+    auto& playhead = instance.manager.playhead;
+    KXTransportComponent transport (instance.manager);
+    SystemWindow window (transport);
+    auto* nativeWindow = window.getPeer()->getNativeHandle();
+
+    // Synchronised: the key is not taken, and play stays as the host has it.
+    ASSERT_TRUE (KXTest::sendSystemKeyStroke (nativeWindow, spaceKeySymbol));
+    ASSERT_TRUE (KXTest::pumpUntil ([&] { return window.keysReachingTheWindow.size() == 1; }));
+    EXPECT_EQ (window.keysReachingTheWindow[0], juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_FALSE (playhead.isPlaying());
+
+    // Not synchronised (after sync was switched on and off once more): each stroke toggles play
+    // exactly once, and the key goes no further.
+    playhead.setSyncToHost (false, false);
+    playhead.setSyncToHost (true, false);
+    playhead.setSyncToHost (false, false);
+
+    for (const bool playing : {true, false, true})
+    {
+        ASSERT_TRUE (KXTest::sendSystemKeyStroke (nativeWindow, spaceKeySymbol));
+        ASSERT_TRUE (KXTest::pumpUntil ([&] { return playhead.isPlaying() == playing; }));
+        EXPECT_EQ (transport.playButton->getToggleState(), playing);
+    }
+
+    EXPECT_EQ (window.keysReachingTheWindow.size(), 1);
+}
+
+TEST (KXHeaderPanelLook, TheSyncBoxIsLitWhileOnAndTheStripsLieOnTheirBars)
+{
+    KXTest::Instance instance;
+    auto& playhead = instance.manager.playhead;
+    KXDefaultLAF windowLook; // inherited from the window, as in the editor
+    KXHeaderPanel header (instance.manager);
+    header.setLookAndFeel (&windowLook);
+    header.setSize (2070, 120);
+    auto& transport = *header.transport;
+    const auto sync = transport.syncButton->getBounds();
+
+    const auto litAndUnlit = [&]
+    {
+        const auto image = KXTest::paintOnBackdrop (header);
+        const auto box = sync + transport.getPosition();
+        return std::make_pair (
+            KXTest::countPixels (image, box, [] (juce::Colour c) { return c == KXColours::buttonActive; }),
+            KXTest::countPixels (image, box, [] (juce::Colour c) { return c == KXColours::buttonInactive; }));
+    };
+
+    const auto [litOn, unlitOn] = litAndUnlit();
+    EXPECT_GT (litOn, 1000);
+    EXPECT_EQ (unlitOn, 0);
+
+    playhead.setSyncToHost (false, false);
+    playhead.setPlaying (true, false);
+    instance.manager.setExtraPanel (KXExtraPanel::settings);
+    const auto [litOff, unlitOff] = litAndUnlit();
+    EXPECT_EQ (litOff, 0);
+    EXPECT_EQ (unlitOff, litOn);
+
+    // The transport's bar and the preset strip are drawn in the inactive slider colour, inset
+    // from the top and bottom; nothing of them shows above or below.
+    const auto image = KXTest::paintOnBackdrop (header);
+    KXTest::keepSnapshot (image, "header-playing-settings");
+    const auto bar = [] (juce::Colour c) { return c == KXColours::sliderInactive; };
+
+    for (auto* strip :
+         {static_cast<juce::Component*> (&transport), static_cast<juce::Component*> (header.presetController.get())})
+    {
+        const auto area = strip->getBounds();
+        EXPECT_GT (KXTest::countPixels (image, area.withTrimmedTop (40).withTrimmedBottom (40), bar), 0);
+        EXPECT_EQ (KXTest::countPixels (image, area.withHeight (30), bar), 0);
+        EXPECT_EQ (KXTest::countPixels (image, area.withTrimmedTop (90), bar), 0);
+    }
+
+    header.setLookAndFeel (nullptr);
 }
