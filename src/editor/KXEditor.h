@@ -5,8 +5,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXBottomPanel.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
+#include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "gui_kit/KXPopupLAF.h"
@@ -74,8 +76,8 @@ public:
     // Each panel is an empty component holding its place until the panel itself is built.
     std::unique_ptr<KXHeaderPanel> headerPanel;
     std::unique_ptr<juce::Component> controlPanel;
-    std::unique_ptr<juce::Component> sequencerPanel;
-    std::unique_ptr<juce::Component> bottomPanel;
+    std::unique_ptr<KXSequencerPanel> sequencerPanel;
+    std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
     std::unique_ptr<juce::Component> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;
