@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXControlPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
@@ -68,7 +69,7 @@ public:
 
     // Each panel is an empty component holding its place until the panel itself is built.
     std::unique_ptr<juce::Component> headerPanel;
-    std::unique_ptr<juce::Component> controlPanel;
+    std::unique_ptr<KXControlPanel> controlPanel;
     std::unique_ptr<juce::Component> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
