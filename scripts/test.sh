@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a release build (with the plug-in and the benchmark),
 # then the test programs again with AddressSanitizer and UndefinedBehaviorSanitizer, and with
-# ThreadSanitizer. Pass build names (release asan tsan) to run only some of them.
+# ThreadSanitizer. Pass build names (release asan tsan) to run only some of them. The build
+# folders go under build/ in the source tree, or under VELLIP_BUILD_ROOT when it is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${VELLIP_JOBS:-$(nproc)}   # a shared machine passes fewer
 builds=("$@")
 [ ${#builds[@]} -eq 0 ] && builds=(release asan tsan)
 
@@ -23,12 +24,13 @@ for build in "${builds[@]}"; do
     esac
 
     echo "=== $build build"
-    cmake -S . -B "build/$build" -G Ninja "${options[@]}"
-    cmake --build "build/$build" --target "${targets[@]}" --parallel "$jobs"
+    folder="${VELLIP_BUILD_ROOT:-build}/$build"
+    cmake -S . -B "$folder" -G Ninja "${options[@]}"
+    cmake --build "$folder" --target "${targets[@]}" --parallel "$jobs"
 
     echo "=== $build tests"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp" \
-        ctest --test-dir "build/$build" --output-on-failure --parallel "$jobs"
+        ctest --test-dir "$folder" --output-on-failure --parallel "$jobs"
 done

@@ -5,6 +5,7 @@
 KXFilter::KXFilter()
 {
     crossfader.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    setCutoffAndResonance (cutoffHz, resonance);
 }
 
 void KXFilter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -13,8 +14,11 @@ void KXFilter::prepare (const juce::dsp::ProcessSpec& spec)
 
     sampleRate = static_cast<float> (spec.sampleRate);
 
-    filter.prepare (spec);
-    filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    filterRate = spec.sampleRate;
+    s1.assign (spec.numChannels, 0.0f);
+    s2.assign (spec.numChannels, 0.0f);
+    filterType = KXFilterType::lowPass;
+    resting = false;
 
     rampLengthSamples = static_cast<int> (std::floor (static_cast<double> (rampSeconds) * spec.sampleRate));
     cutoffRamp.reset (rampLengthSamples);
@@ -24,15 +28,17 @@ void KXFilter::prepare (const juce::dsp::ProcessSpec& spec)
     resonanceRamp.setCurrentAndTargetValue (limitResonance (targetResonance));
     onOffRamp.setCurrentAndTargetValue (active ? 1.0f : 0.0f);
 
-    filter.setCutoffFrequency (cutoffRamp.getCurrentValue());
-    filter.setResonance (resonanceRamp.getCurrentValue());
+    setCutoffAndResonance (cutoffRamp.getCurrentValue(), resonanceRamp.getCurrentValue());
 
     // The proportion goes in before prepare: the mixer's own gain smoothing starts from it
     // instead of sweeping from fully wet.
-    crossfader.setWetMixProportion (juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue()));
+    crossfadeShare = juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue());
+    crossfader.setWetMixProportion (crossfadeShare);
     auto crossfaderSpec = spec;
     crossfaderSpec.maximumBlockSize = juce::jmax (spec.maximumBlockSize, static_cast<juce::uint32> (subBlockSamples));
     crossfader.prepare (crossfaderSpec);
+    crossfaderRampSamples = static_cast<int> (std::floor (crossfaderRampSeconds * spec.sampleRate));
+    crossfadeSamplesLeft = 0;
 
     preparedChannels = spec.numChannels;
 }
@@ -41,12 +47,15 @@ void KXFilter::reset()
 {
     const juce::SpinLock::ScopedLockType sl (lock);
 
-    filter.reset();
+    clearState();
+    resting = false;
     cutoffRamp.setCurrentAndTargetValue (cutoffRamp.getTargetValue());
     resonanceRamp.setCurrentAndTargetValue (resonanceRamp.getTargetValue());
     onOffRamp.setCurrentAndTargetValue (onOffRamp.getTargetValue());
-    crossfader.setWetMixProportion (juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue()));
+    crossfadeShare = juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue());
+    crossfader.setWetMixProportion (crossfadeShare);
     crossfader.reset();
+    crossfadeSamplesLeft = 0;
 }
 
 void KXFilter::setFrequency (float hz)
@@ -83,6 +92,14 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
     if (preparedChannels == 0)
         return;
 
+    // Switched out and faded out, with nothing ramping: nothing to do for this chunk.
+    if (!isCrossfading() && crossfadeShare == 0.0f && !onOffRamp.isSmoothing() && !cutoffRamp.isSmoothing() &&
+        !resonanceRamp.isSmoothing() && onOffRamp.getCurrentValue() == 0.0f)
+    {
+        resting = true;
+        return;
+    }
+
     const auto block = chunk.getSubsetChannelBlock (0, juce::jmin (chunk.getNumChannels(), preparedChannels));
     const auto numSamples = block.getNumSamples();
 
@@ -92,59 +109,165 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
         const int m = static_cast<int> (length);
         auto subBlock = block.getSubBlock (start, length);
 
-        crossfader.pushDrySamples (subBlock);
-
-        crossfader.setWetMixProportion (juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue()));
+        // A switch starts the filter (and the crossfader) at the sub-block where the ramp moves.
+        const auto switching = onOffRamp.isSmoothing();
+        noteCrossfadeShare (juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue()));
         onOffRamp.skip (m);
 
-        // The framework recomputes the coefficients on every set; an unchanged value gives the
-        // same coefficients, so it is set only when it moved.
-        if (const auto cutoff = cutoffRamp.getCurrentValue(); cutoff != filter.getCutoffFrequency())
-            filter.setCutoffFrequency (cutoff);
+        const auto cutoff = cutoffRamp.getCurrentValue();
         cutoffRamp.skip (m);
-
-        if (const auto resonance = resonanceRamp.getCurrentValue(); resonance != filter.getResonance())
-            filter.setResonance (resonance);
+        const auto q = resonanceRamp.getCurrentValue();
         resonanceRamp.skip (m);
 
-        applyTargetType();
+        const auto crossfading = switching || isCrossfading();
 
-        filterInterleaved (subBlock);
+        // Switched out and faded out: the filtered signal would be multiplied by 0.
+        if (!crossfading && crossfadeShare == 0.0f)
+        {
+            resting = true;
+            continue;
+        }
 
-        crossfader.mixWetSamples (subBlock);
+        if (resting)
+        {
+            clearState();
+            resting = false;
+        }
+
+        // Recomputing the coefficients for an unchanged value would give the same ones.
+        if (cutoff != cutoffHz || q != resonance)
+            setCutoffAndResonance (cutoff, q);
+
+        filterType = targetType;
+
+        if (crossfading)
+        {
+            crossfader.pushDrySamples (subBlock);
+            crossfader.setWetMixProportion (crossfadeShare);
+        }
+
+        filterSubBlock (subBlock);
+
+        if (crossfading)
+        {
+            crossfader.mixWetSamples (subBlock);
+            crossfadeSamplesLeft -= m;
+        }
     }
 }
 
-void KXFilter::filterInterleaved (const juce::dsp::AudioBlock<float>& subBlock) noexcept
+void KXFilter::noteCrossfadeShare (float share) noexcept
 {
-    // Sample by sample across the channels rather than channel by channel: each channel's
-    // recursion waits on its previous sample, and the channels' independent chains then overlap.
+    if (share != crossfadeShare)
+    {
+        crossfadeShare = share;
+        crossfadeSamplesLeft = crossfaderRampSamples;
+    }
+}
+
+bool KXFilter::isCrossfading() const noexcept
+{
+    // Only fully in or fully out, with the crossfader's gains at rest, lets it pass or drop the
+    // filtered signal unchanged.
+    return crossfadeSamplesLeft > 0 || (crossfadeShare != 0.0f && crossfadeShare != 1.0f);
+}
+
+void KXFilter::filterSubBlock (const juce::dsp::AudioBlock<float>& subBlock) noexcept
+{
+    switch (filterType)
+    {
+    case KXFilterType::bandPass:
+        filterSubBlockOfType<KXFilterType::bandPass> (subBlock);
+        break;
+    case KXFilterType::highPass:
+        filterSubBlockOfType<KXFilterType::highPass> (subBlock);
+        break;
+    case KXFilterType::lowPass:
+    default:
+        filterSubBlockOfType<KXFilterType::lowPass> (subBlock);
+        break;
+    }
+}
+
+template <KXFilterType type> void KXFilter::filterSubBlockOfType (const juce::dsp::AudioBlock<float>& subBlock) noexcept
+{
+    // Copies, so that the compiler need not reload them after every store to the audio.
+    const auto coefficientG = g, coefficientH = h, gPlusR2 = g + R2;
+
+    const auto tick = [=] (float x, float& state1, float& state2) noexcept
+    {
+        const auto high = coefficientH * (x - state1 * gPlusR2 - state2);
+        const auto band = high * coefficientG + state1;
+        state1 = high * coefficientG + band;
+        const auto low = band * coefficientG + state2;
+        state2 = band * coefficientG + low;
+
+        if constexpr (type == KXFilterType::bandPass)
+            return band;
+        else if constexpr (type == KXFilterType::highPass)
+            return high;
+        else
+            return low;
+    };
+
     const auto numChannels = subBlock.getNumChannels();
     const auto numSamples = subBlock.getNumSamples();
 
+    // Sample by sample across the channels rather than channel by channel: each channel's
+    // recursion waits on its previous sample, and the channels' independent chains then overlap.
     if (numChannels == 2)
     {
         auto* left = subBlock.getChannelPointer (0);
         auto* right = subBlock.getChannelPointer (1);
+        auto left1 = s1[0], left2 = s2[0], right1 = s1[1], right2 = s2[1];
 
         for (size_t i = 0; i < numSamples; ++i)
         {
-            left[i] = filter.processSample (0, left[i]);
-            right[i] = filter.processSample (1, right[i]);
+            left[i] = tick (left[i], left1, left2);
+            right[i] = tick (right[i], right1, right2);
         }
+
+        for (auto* state : {&left1, &left2, &right1, &right2})
+            juce::dsp::util::snapToZero (*state);
+
+        s1[0] = left1;
+        s2[0] = left2;
+        s1[1] = right1;
+        s2[1] = right2;
+        return;
     }
-    else
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = subBlock.getChannelPointer (ch);
+        auto* samples = subBlock.getChannelPointer (ch);
+        auto state1 = s1[ch], state2 = s2[ch];
 
-            for (size_t i = 0; i < numSamples; ++i)
-                samples[i] = filter.processSample (static_cast<int> (ch), samples[i]);
-        }
+        for (size_t i = 0; i < numSamples; ++i)
+            samples[i] = tick (samples[i], state1, state2);
+
+        juce::dsp::util::snapToZero (state1);
+        juce::dsp::util::snapToZero (state2);
+        s1[ch] = state1;
+        s2[ch] = state2;
     }
+}
 
-    filter.snapToZero();
+void KXFilter::setCutoffAndResonance (float cutoff, float q) noexcept
+{
+    cutoffHz = cutoff;
+    resonance = q;
+
+    // As the framework computes them: g in double from the single-precision cutoff, the two
+    // products in single precision.
+    g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * static_cast<double> (cutoffHz) / filterRate));
+    R2 = static_cast<float> (1.0 / static_cast<double> (resonance));
+    h = static_cast<float> (1.0 / (1.0 + static_cast<double> (R2 * g) + static_cast<double> (g * g)));
+}
+
+void KXFilter::clearState() noexcept
+{
+    std::fill (s1.begin(), s1.end(), 0.0f);
+    std::fill (s2.begin(), s2.end(), 0.0f);
 }
 
 float KXFilter::getTargetFrequency() const
@@ -209,21 +332,4 @@ float KXFilter::limitFrequency (float hz) const noexcept
 float KXFilter::limitResonance (float q) noexcept
 {
     return q >= minimumResonance ? q : minimumResonance;
-}
-
-void KXFilter::applyTargetType() noexcept
-{
-    switch (targetType)
-    {
-    case KXFilterType::bandPass:
-        filter.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
-        break;
-    case KXFilterType::highPass:
-        filter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        break;
-    case KXFilterType::lowPass:
-    default:
-        filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        break;
-    }
 }

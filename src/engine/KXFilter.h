@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <juce_dsp/juce_dsp.h>
 
 #include "sequencer/KXFilterType.h"
@@ -9,8 +11,13 @@
 
     The setters may run on any thread (always inside the sequencer's lock); process runs on the
     audio thread. Both sides take the spin lock, which process holds for one chunk at most, so a
-    setter waits no longer than one chunk. The filter keeps running while switched out, so that
-    switching it in is a click-free crossfade from the unfiltered to the filtered signal.
+    setter waits no longer than one chunk.
+
+    Switching the filter in or out is a crossfade between the unfiltered and the filtered signal.
+    Once a switch-out's crossfade has ended the filter rests (its output would be multiplied by
+    0), and it starts again from rest at the next switch-in, whose crossfade hides the filter's
+    first samples; once a switch-in's crossfade has ended the crossfader rests (it would pass the
+    filtered signal unchanged).
 */
 class KXFilter
 {
@@ -20,6 +27,8 @@ public:
     /** Ramp of cutoff, resonance and the on/off crossfade; single precision on purpose, so that
         the ramp is floor(0.005f × rate) samples (239 at 48 kHz). */
     static constexpr float rampSeconds = 0.005f;
+    /** The framework's dry/wet mixer, the crossfader, smooths its own gains over this long. */
+    static constexpr double crossfaderRampSeconds = 0.05;
     static constexpr float minimumFrequencyHz = 20.0f;
     static constexpr float minimumResonance = 1.0f;
 
@@ -54,13 +63,29 @@ public:
 private:
     float limitFrequency (float hz) const noexcept;
     static float limitResonance (float q) noexcept;
-    void applyTargetType() noexcept;
+    void setCutoffAndResonance (float cutoff, float resonance) noexcept;
+    void clearState() noexcept;
+    /** Follows the crossfader's own gain ramps, which restart whenever the share changes. */
+    void noteCrossfadeShare (float share) noexcept;
+    bool isCrossfading() const noexcept;
     /** Runs the filter over the sub-block in place, then sets its state values below 1e-8 to 0. */
-    void filterInterleaved (const juce::dsp::AudioBlock<float>& subBlock) noexcept;
+    void filterSubBlock (const juce::dsp::AudioBlock<float>& subBlock) noexcept;
+    template <KXFilterType type> void filterSubBlockOfType (const juce::dsp::AudioBlock<float>& subBlock) noexcept;
 
     juce::SpinLock lock;
     float sampleRate = 44100.0f;
-    juce::dsp::StateVariableTPTFilter<float> filter;
+
+    // The framework's topology-preserving state-variable filter (same equations, same rounding),
+    // written out so that each channel's state stays in registers for a whole sub-block instead
+    // of going through memory at every sample.
+    double filterRate = 44100.0;
+    float cutoffHz = 1000.0f;
+    float resonance = 0.70710677f;
+    float g = 0.0f, h = 0.0f, R2 = 0.0f;
+    std::vector<float> s1, s2;
+    KXFilterType filterType = KXFilterType::lowPass;
+    bool resting = false;
+
     KXFilterType targetType = KXFilterType::lowPass;
     float targetFrequency = 17000.0f;
     float targetResonance = 1.0f;
@@ -69,6 +94,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> resonanceRamp;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onOffRamp;
     juce::dsp::DryWetMixer<float> crossfader;
+    float crossfadeShare = 0.0f;
+    int crossfaderRampSamples = 0, crossfadeSamplesLeft = 0;
     size_t preparedChannels = 0;
     int rampLengthSamples = 0;
 

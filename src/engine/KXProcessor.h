@@ -64,6 +64,9 @@ public:
     KXManager manager;
     KXLevelMeters levelMeters;
 
+    /** For the tests' eyes. */
+    const KXWetMix& getWetMix() const noexcept { return wetMix; }
+
 protected:
     /** One chunk of the block, at most maximumChunkSamples long, through the whole audio path:
         dry copy, slice renderer, filter, mix, position publication, playhead, meters. */

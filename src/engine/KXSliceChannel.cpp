@@ -40,6 +40,7 @@ void KXSliceChannel::reset() noexcept
     std::fill (slice.begin(), slice.end(), 0.0f);
     historyWrite = 0;
     historyFilled = 0;
+    cancelFillFromHistory();
 
     // Whatever a previous rate left behind (indexes, lengths) would not fit the new buffers.
     recordIndex = 0;
@@ -57,6 +58,7 @@ void KXSliceChannel::start (double into, const Step& step) noexcept
     const auto gone = static_cast<int> (into);
 
     recordIndex = 0;
+    cancelFillFromHistory();
     if (gone > 0)
         fillFromHistory (juce::jmin (gone, capacity));
 
@@ -82,6 +84,8 @@ void KXSliceChannel::start (double into, const Step& step) noexcept
 
 void KXSliceChannel::advance() noexcept
 {
+    // The new step records over the slice from its start.
+    cancelFillFromHistory();
     recordIndex = 0;
     accumulatedLength = 0;
     accumulatedSubSlice = 0.0f;
@@ -104,6 +108,11 @@ void KXSliceChannel::finishTransition (bool playing) noexcept
 
 void KXSliceChannel::process (float* samples, int numSamples, const Step& step) noexcept
 {
+    // Ahead of every sample the replays may read and of every history sample the input may
+    // overwrite in this run: both move one sample per sample.
+    if (fillNext < fillEnd)
+        continueFillFromHistory (historyCopySamplesPerSample * numSamples);
+
     for (int i = 0; i < numSamples;)
     {
         if (const auto steady = steadySamples (step, numSamples - i); steady > 0)
@@ -172,33 +181,78 @@ void KXSliceChannel::processSteady (float* samples, int numSamples, bool playing
         return;
     }
 
-    const auto level = stopRamp.current;
-
-    if (gainIsSteady && isEnvelopeFlat (numSamples))
+    if (gainIsSteady)
     {
-        const auto* replayed = slice.data() + playIndex;
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = samples[i] * liveGain + replayed[i] * level;
-
-        playIndex += numSamples;
+        mixReplay (samples, numSamples, liveGain);
         return;
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto output = samples[i] * liveInputGain.getNextValue();
-        samples[i] = output + slice[static_cast<size_t> (playIndex)] * level * envelope();
+        samples[i] = output + slice[static_cast<size_t> (playIndex)] * stopRamp.current * envelope();
         ++playIndex;
     }
 }
 
-bool KXSliceChannel::isEnvelopeFlat (int numSamples) const noexcept
+void KXSliceChannel::mixReplay (float* samples, int numSamples, float liveGain) noexcept
 {
-    if (playIndex < fadeLength && !noFadeIn)
-        return false;
+    // The envelope in stretches where one formula holds, each in a loop the compiler can
+    // vectorise; the same arithmetic as envelope(), so the result is bit for bit the same.
+    const auto level = stopRamp.current;
+    const auto fade = static_cast<float> (fadeLength);
+    const auto mix = [&] (int count, auto&& envelopeAt)
+    {
+        const auto first = playIndex;
+        const auto* replayed = slice.data() + first;
 
-    return hold || playIndex + numSamples <= soundingEnd - fadeLength;
+        for (int i = 0; i < count; ++i)
+            samples[i] = samples[i] * liveGain + replayed[i] * level * envelopeAt (first + i);
+
+        samples += count;
+        numSamples -= count;
+        playIndex += count;
+    };
+
+    while (numSamples > 0)
+    {
+        const auto fadingIn = playIndex < fadeLength && !noFadeIn;
+
+        if (hold)
+        {
+            if (fadingIn)
+                mix (juce::jmin (numSamples, fadeLength - playIndex),
+                     [fade] (int t) { return static_cast<float> (t) / fade; });
+            else
+                mix (numSamples, [] (int) { return 1.0f; });
+        }
+        else if (playIndex < fadeLength)
+        {
+            if (fadingIn)
+                mix (juce::jmin (numSamples, fadeLength - playIndex),
+                     [fade] (int t) { return static_cast<float> (t) / fade; });
+            else
+                mix (juce::jmin (numSamples, fadeLength - playIndex), [] (int) { return 1.0f; });
+        }
+        else if (playIndex > soundingEnd)
+        {
+            mix (numSamples, [] (int) { return 0.0f; });
+        }
+        else if (playIndex >= soundingEnd - fadeLength)
+        {
+            const auto end = soundingEnd;
+            const auto count = juce::jmin (numSamples, end + 1 - playIndex);
+
+            if (fadeLength > 0)
+                mix (count, [end, fade] (int t) { return static_cast<float> (end - t) / fade; });
+            else
+                mix (count, [] (int) { return 1.0f; });
+        }
+        else
+        {
+            mix (juce::jmin (numSamples, soundingEnd - fadeLength - playIndex), [] (int) { return 1.0f; });
+        }
+    }
 }
 
 inline float KXSliceChannel::processSample (float input, const Step& step) noexcept
@@ -364,18 +418,44 @@ void KXSliceChannel::appendToHistory (const float* input, int numSamples) noexce
 
 void KXSliceChannel::fillFromHistory (int numSamples) noexcept
 {
+    // The newest `available` samples, oldest first, after silence for what the history lacks.
     const auto available = juce::jmin (numSamples, historyFilled);
-    const auto silence = numSamples - available;
-    std::fill (slice.begin(), slice.begin() + silence, 0.0f);
-
-    // The newest `available` samples, oldest first, possibly in two pieces around the ring's end.
-    auto from = historyWrite - available;
-    if (from < 0)
-        from += capacity;
-
-    const auto firstPiece = juce::jmin (available, capacity - from);
-    std::copy_n (history.begin() + from, firstPiece, slice.begin() + silence);
-    std::copy_n (history.begin(), available - firstPiece, slice.begin() + silence + firstPiece);
+    fillNext = 0;
+    fillEnd = numSamples;
+    fillSilenceEnd = numSamples - available;
+    fillSource = historyWrite - available;
+    if (fillSource < 0)
+        fillSource += capacity;
 
     recordIndex = numSamples;
+}
+
+void KXSliceChannel::continueFillFromHistory (int numSamples) noexcept
+{
+    const auto end = juce::jmin (fillEnd, fillNext + numSamples);
+
+    if (fillNext < fillSilenceEnd)
+    {
+        const auto silenceEnd = juce::jmin (end, fillSilenceEnd);
+        std::fill (slice.begin() + fillNext, slice.begin() + silenceEnd, 0.0f);
+        fillNext = silenceEnd;
+    }
+
+    // Possibly in two pieces around the ring's end.
+    while (fillNext < end)
+    {
+        auto source = fillSource + fillNext - fillSilenceEnd;
+        if (source >= capacity)
+            source -= capacity;
+
+        const auto piece = juce::jmin (end - fillNext, capacity - source);
+        std::copy_n (history.begin() + source, piece, slice.begin() + fillNext);
+        fillNext += piece;
+    }
+}
+
+void KXSliceChannel::cancelFillFromHistory() noexcept
+{
+    fillNext = 0;
+    fillEnd = 0;
 }

@@ -27,6 +27,10 @@ public:
     };
 
     static constexpr double historySeconds = 8.0;
+    /** How fast the part of a step gone before a start is copied from the history: ahead of the
+        replays, which read one sample per sample, and of the input, which overwrites the
+        history's oldest sample at every sample. */
+    static constexpr int historyCopySamplesPerSample = 2;
     static constexpr double liveInputRampSeconds = 0.005;
     /** Replays shorter than this would only click, so they stay silent. */
     static constexpr float shortestReplaySamples = 100.0f;
@@ -90,16 +94,23 @@ private:
     bool isReplayHeldBack (const Step& step) const noexcept;
     void lookAhead (const Step& step) noexcept;
     float envelope() const noexcept;
-    /** True when the envelope is at full level for the next samples. */
-    bool isEnvelopeFlat (int numSamples) const noexcept;
+    /** Adds the next samples of the replay, shaped by the envelope, to the live input. */
+    void mixReplay (float* samples, int numSamples, float liveGain) noexcept;
     bool isSounding() const noexcept { return (hold || playIndex < sliceLength) && !stopRamp.finished(); }
     void appendToHistory (float input) noexcept;
     void appendToHistory (const float* input, int numSamples) noexcept;
+    /** Makes the slice's first numSamples the newest numSamples of the history (silence where
+        it holds fewer), copied a little at a time by continueFillFromHistory. */
     void fillFromHistory (int numSamples) noexcept;
+    void continueFillFromHistory (int numSamples) noexcept;
+    void cancelFillFromHistory() noexcept;
 
     std::vector<float> history, slice;
     int capacity = 0;
     int historyWrite = 0, historyFilled = 0;
+    // The slice's indexes fillNext to fillEnd still wait for their history samples; those below
+    // fillSilenceEnd are silence, the others come from the history from index fillSource on.
+    int fillNext = 0, fillEnd = 0, fillSilenceEnd = 0, fillSource = 0;
 
     int recordIndex = 0;
     int sliceLength = 0;

@@ -16,12 +16,17 @@ void KXWetMix::prepare (const juce::dsp::ProcessSpec& spec)
     // instead of sweeping from fully wet.
     auto& mixer = sequencer.dryWetMixer;
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, sequencer.wetSmoother.getCurrentValue()));
+    mixerProportion = juce::jlimit (0.0f, 1.0f, sequencer.wetSmoother.getCurrentValue());
+    mixer.setWetMixProportion (mixerProportion);
 
     auto mixerSpec = spec;
     mixerSpec.maximumBlockSize = juce::jmax (spec.maximumBlockSize, maximumChunkSamples);
     mixer.prepare (mixerSpec);
+    mixerRampSamples = static_cast<int> (std::floor (mixerRampSeconds * spec.sampleRate));
+    mixerSamplesLeft = 0;
 
+    dry.setSize (static_cast<int> (spec.numChannels), static_cast<int> (mixerSpec.maximumBlockSize));
+    dryKept = false;
     preparedChannels = spec.numChannels;
 }
 
@@ -31,8 +36,11 @@ void KXWetMix::reset() noexcept
         return;
 
     sequencer.wetSmoother.setCurrentAndTargetValue (targetWetAmount());
-    sequencer.dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, sequencer.wetSmoother.getCurrentValue()));
+    mixerProportion = juce::jlimit (0.0f, 1.0f, sequencer.wetSmoother.getCurrentValue());
+    sequencer.dryWetMixer.setWetMixProportion (mixerProportion);
     sequencer.dryWetMixer.reset();
+    mixerSamplesLeft = 0;
+    dryKept = false;
 }
 
 void KXWetMix::pushDry (const juce::dsp::AudioBlock<const float>& chunk) noexcept
@@ -40,8 +48,18 @@ void KXWetMix::pushDry (const juce::dsp::AudioBlock<const float>& chunk) noexcep
     if (preparedChannels == 0)
         return;
 
-    sequencer.dryWetMixer.pushDrySamples (
-        chunk.getSubsetChannelBlock (0, juce::jmin (chunk.getNumChannels(), preparedChannels)));
+    chunkWetAmount = targetWetAmount();
+    const auto& wet = sequencer.wetSmoother;
+    dryKept = !(chunkWetAmount == 1.0f && !wet.isSmoothing() && wet.getCurrentValue() == 1.0f && isSettledAt (1.0f));
+
+    if (!dryKept)
+        return;
+
+    const auto numSamples = static_cast<int> (chunk.getNumSamples());
+    const auto numChannels = juce::jmin (chunk.getNumChannels(), preparedChannels);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        dry.copyFrom (static_cast<int> (ch), 0, chunk.getChannelPointer (ch), numSamples);
 }
 
 void KXWetMix::mix (const juce::dsp::AudioBlock<float>& chunk) noexcept
@@ -49,13 +67,49 @@ void KXWetMix::mix (const juce::dsp::AudioBlock<float>& chunk) noexcept
     if (preparedChannels == 0)
         return;
 
+    const auto numSamples = chunk.getNumSamples();
     auto& wet = sequencer.wetSmoother;
-    wet.setTargetValue (targetWetAmount());
-    sequencer.dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wet.getCurrentValue()));
-    wet.skip (static_cast<int> (chunk.getNumSamples()));
+    wet.setTargetValue (chunkWetAmount);
+    const auto proportion = juce::jlimit (0.0f, 1.0f, wet.getCurrentValue());
+    wet.skip (static_cast<int> (numSamples));
+    noteProportion (proportion);
 
-    sequencer.dryWetMixer.mixWetSamples (
-        chunk.getSubsetChannelBlock (0, juce::jmin (chunk.getNumChannels(), preparedChannels)));
+    if (!dryKept)
+        return;
+
+    const auto block = chunk.getSubsetChannelBlock (0, juce::jmin (chunk.getNumChannels(), preparedChannels));
+    const auto kept = juce::dsp::AudioBlock<float> (dry)
+                          .getSubsetChannelBlock (0, block.getNumChannels())
+                          .getSubBlock (0, numSamples);
+
+    if (isSettledAt (1.0f))
+        return;
+
+    if (isSettledAt (0.0f))
+    {
+        block.copyFrom (kept);
+        return;
+    }
+
+    auto& mixer = sequencer.dryWetMixer;
+    mixer.pushDrySamples (kept);
+    mixer.setWetMixProportion (proportion);
+    mixer.mixWetSamples (block);
+    mixerSamplesLeft -= static_cast<int> (numSamples);
+}
+
+void KXWetMix::noteProportion (float proportion) noexcept
+{
+    if (proportion != mixerProportion)
+    {
+        mixerProportion = proportion;
+        mixerSamplesLeft = mixerRampSamples;
+    }
+}
+
+bool KXWetMix::isSettledAt (float proportion) const noexcept
+{
+    return mixerProportion == proportion && mixerSamplesLeft <= 0;
 }
 
 float KXWetMix::targetWetAmount() const noexcept

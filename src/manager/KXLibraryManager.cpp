@@ -40,10 +40,10 @@ bool isWriteProtected (const juce::File& file)
 #endif
 }
 
-/** Writes a file's whole content into a temporary file beside it, which then replaces it. When
-    the writer reports failure, or anything else fails, the target is left as it was; the
-    temporary file is removed in every case. */
-bool replaceFileContent (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+} // namespace
+
+bool KXLibraryManager::replaceFileContent (const juce::File& target,
+                                           const std::function<bool (juce::OutputStream&)>& write)
 {
     if (target == juce::File() || target.isDirectory() || isWriteProtected (target))
         return false;
@@ -83,69 +83,7 @@ bool replaceFileContent (const juce::File& target, const std::function<bool (juc
     return replaced;
 }
 
-/** Copies a regular file's content over the target through a temporary file: a failed copy
-    leaves the target as it was. Copying a file onto itself leaves it unchanged. Only files a
-    preset could be read from are copied: a pipe, a device or a file too large to load is not. */
-bool copyFileSafely (const juce::File& source, const juce::File& target)
-{
-    juce::MemoryBlock content;
-
-    if (!KXSafeXml::readRegularFile (source, content))
-        return false;
-
-    if (source == target)
-        return true;
-
-    return replaceFileContent (target, [&content] (juce::OutputStream& out)
-                               { return out.write (content.getData(), content.getSize()); });
-}
-
-/** The file of the same name in the folder; none when the name could leave it (a separator, "."
-    or "..", or a leading "~" that juce::File::getChildFile reads as a home folder). */
-juce::File sameNameIn (const juce::File& folder, const juce::String& fileName)
-{
-    if (folder == juce::File() || fileName.isEmpty() || fileName == "." || fileName == ".." ||
-        fileName.containsAnyOf ("/\\"))
-        return {};
-
-    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
-    return file.getParentDirectory() == folder && file.getFileName() == fileName ? file : juce::File();
-}
-
-bool anyOccupied (const KXLibraryManager::QuickPresetStates& states)
-{
-    return std::any_of (states.begin(), states.end(), [] (const auto& slot) { return slot.occupied; });
-}
-
-/** The 32 slot flags, slot by slot, the occupied flag before the loaded one. */
-void writeQuickPresetsStatus (juce::XmlElement& status, const KXLibraryManager::QuickPresetStates& states)
-{
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        status.setAttribute ("quickPreset_occupied" + juce::String (i), states[i].occupied);
-        status.setAttribute ("quickPreset_loaded" + juce::String (i), states[i].loaded);
-    }
-}
-
-juce::String quickPresetTag (std::uint8_t slot)
-{
-    return "quickPreset" + juce::String (slot);
-}
-
-void removeChildrenNamed (juce::XmlElement& parent, const juce::String& tag)
-{
-    for (auto* child = parent.getFirstChildElement(); child != nullptr;)
-    {
-        auto* next = child->getNextElement();
-
-        if (child->getTagName().equalsIgnoreCase (tag))
-            parent.removeChildElement (child, true);
-
-        child = next;
-    }
-}
-
-std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
+std::unique_ptr<juce::XmlElement> KXLibraryManager::readPresetDocument (const juce::File& file)
 {
     if (file == juce::File())
         return {};
@@ -157,138 +95,20 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
 
     return xml;
 }
-} // namespace
 
-/** A preset file job of one library on the shared pool. The library's destructor stops and
-    waits for its own jobs, so a job never outlives the library it reports to. */
-class KXLibraryManager::Job : public juce::ThreadPoolJob
+bool KXLibraryManager::anyOccupied (const QuickPresetStates& states)
 {
-public:
-    Job (const juce::String& name, KXLibraryManager& owner) : juce::ThreadPoolJob (name), library (&owner) {}
+    return std::any_of (states.begin(), states.end(), [] (const auto& slot) { return slot.occupied; });
+}
 
-    KXLibraryManager* const library;
-};
-
-class KXLibraryManager::ImportFilesJob : public Job
+void KXLibraryManager::writeQuickPresetsStatus (juce::XmlElement& status, const QuickPresetStates& states)
 {
-public:
-    ImportFilesJob (KXLibraryManager& owner, const juce::Array<juce::File>& chosen)
-        : Job ("ImportFilesJob", owner), files (chosen)
+    for (size_t i = 0; i < states.size(); ++i)
     {
+        status.setAttribute ("quickPreset_occupied" + juce::String (i), states[i].occupied);
+        status.setAttribute ("quickPreset_loaded" + juce::String (i), states[i].loaded);
     }
-
-    JobStatus runJob() override
-    {
-        library->onImportStarted();
-        library->importProgress = 0.0;
-
-        if (!files.isEmpty() && files.getLast().existsAsFile())
-        {
-            const juce::ScopedLock sl (library->libraryLock);
-            library->lastPath = files.getLast().getParentDirectory();
-        }
-
-        clashes.clear();
-        const int count = files.size();
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (shouldExit())
-                return jobHasFinished;
-
-            importFile (files.getReference (i));
-            library->importProgress = static_cast<double> (i + 1) / count;
-        }
-
-        if (!clashes.empty())
-            askToReplace();
-
-        library->onImportFinished();
-        return jobHasFinished;
-    }
-
-private:
-    void importFile (const juce::File& file)
-    {
-        auto& popups = library->manager.popupController;
-
-        // The extension is compared exactly; a name that cannot be a preset name is refused too.
-        const auto destination = file.getFileExtension() == "." + KXGlobal::presetFileExtension
-                                     ? presetFileIn (library->presetsFolder, file.getFileNameWithoutExtension())
-                                     : juce::File();
-
-        if (destination == juce::File())
-            popups.addPopupMessage (KXPopupType::importFailed, file.getFileName(), nullptr, nullptr);
-        else if (destination.exists())
-            clashes.push_back ({file, destination});
-        else if (!copyFileSafely (file, destination))
-            popups.addPopupMessage (KXPopupType::importFailed, file.getFileName(), nullptr, nullptr);
-    }
-
-    void askToReplace()
-    {
-        juce::String text;
-
-        for (const auto& clash : clashes)
-            text << clash.second.getFullPathName() << "\n";
-
-        // The answer may come after the job and its library are gone: the handler keeps its
-        // own list and reports to the popup controller, which owns the handler.
-        auto* popups = &library->manager.popupController;
-        popups->addPopupMessage (
-            KXPopupType::confirmReplace, text,
-            [popups, replacements = clashes] (int result)
-            {
-                if (result != 1)
-                    return;
-
-                for (const auto& [chosen, destination] : replacements)
-                    if (!copyFileSafely (chosen, destination))
-                        popups->addPopupMessage (KXPopupType::importFailed, chosen.getFileName(), nullptr, nullptr);
-            },
-            nullptr);
-    }
-
-    juce::Array<juce::File> files;
-    std::vector<std::pair<juce::File, juce::File>> clashes;
-};
-
-class KXLibraryManager::ExportFilesJob : public Job
-{
-public:
-    ExportFilesJob (KXLibraryManager& owner, const juce::Array<juce::File>& toCopy, const juce::File& folder)
-        : Job ("ExportFilesJob", owner), files (toCopy), destination (folder)
-    {
-    }
-
-    JobStatus runJob() override
-    {
-        library->onExportStarted();
-        library->exportProgress = 0.0;
-        const int count = files.size();
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (shouldExit())
-                return jobHasFinished;
-
-            const auto& file = files.getReference (i);
-            const auto target = sameNameIn (destination, file.getFileName());
-
-            if (target == juce::File() || !copyFileSafely (file, target))
-                library->onExportError (file.getFullPathName());
-
-            library->exportProgress = static_cast<double> (i + 1) / count;
-        }
-
-        library->onExportFinished();
-        return jobHasFinished;
-    }
-
-private:
-    juce::Array<juce::File> files;
-    juce::File destination;
-};
+}
 
 KXLibraryManager::KXLibraryManager (KXManager& owner)
     : manager (owner), presetsFolder (KXStorage::getInstance().presetsFolder),
@@ -333,22 +153,7 @@ KXLibraryManager::KXLibraryManager (KXManager& owner)
 KXLibraryManager::~KXLibraryManager()
 {
     listeners.cancelPendingCalls();
-
-    // Jobs of this library still queued are dropped; running ones stop after their current file.
-    struct OwnJobs : juce::ThreadPool::JobSelector
-    {
-        explicit OwnJobs (const KXLibraryManager* l) : library (l) {}
-
-        bool isJobSuitable (juce::ThreadPoolJob* job) override
-        {
-            const auto* own = dynamic_cast<Job*> (job);
-            return own != nullptr && own->library == library;
-        }
-
-        const KXLibraryManager* library;
-    } ownJobs (this);
-
-    manager.threadPool->removeAllJobs (true, -1, &ownJobs);
+    stopOwnJobs();
 }
 
 void KXLibraryManager::installFactoryPresets()
@@ -724,240 +529,4 @@ void KXLibraryManager::loadStateFromXml (const juce::XmlElement* xml, bool isPre
 
     listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
     announceLoadedPreset();
-}
-
-juce::File KXLibraryManager::dialogStartFolder() const
-{
-    const juce::ScopedLock sl (libraryLock);
-    return lastPath.exists() && lastPath.getFileName().isNotEmpty() ? lastPath : presetsFolder;
-}
-
-void KXLibraryManager::openImportPresetsDialog()
-{
-    fileChooser = std::make_unique<juce::FileChooser> ("Please select the presets to import...", dialogStartFolder(),
-                                                       "*." + KXGlobal::presetFileExtension, true);
-    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-                       juce::FileBrowserComponent::canSelectMultipleItems |
-                       juce::FileBrowserComponent::warnAboutOverwriting;
-
-    fileChooser->launchAsync (flags,
-                              [this] (const juce::FileChooser& chooser) { importPresetFiles (chooser.getResults()); });
-}
-
-void KXLibraryManager::openExportPresetsDialog()
-{
-    fileChooser = std::make_unique<juce::FileChooser> ("Please select the destination Folder...", dialogStartFolder(),
-                                                       juce::String(), true);
-
-    fileChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,
-                              [this] (const juce::FileChooser& chooser) { exportPresetsTo (chooser.getResult()); });
-}
-
-void KXLibraryManager::importPresetFiles (const juce::Array<juce::File>& files)
-{
-    manager.threadPool->addJob (new ImportFilesJob (*this, files), true);
-}
-
-void KXLibraryManager::exportPresetsTo (const juce::File& destination)
-{
-    if (destination.getFullPathName().isEmpty() || !destination.exists())
-        return;
-
-    if (!destination.isDirectory())
-    {
-        manager.popupController.addPopupMessage (KXPopupType::exportFailed, {}, nullptr, nullptr);
-        return;
-    }
-
-    auto files = presetsFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
-    files.removeIf ([] (const juce::File& file) { return !KXSafeXml::isRegularFile (file); });
-    manager.threadPool->addJob (new ExportFilesJob (*this, files, destination), true);
-}
-
-//==============================================================================
-KXLibraryManager::QuickPresetStates KXLibraryManager::getQuickPresetStates() const noexcept
-{
-    QuickPresetStates states;
-
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        states[i].index = quickPresetStates[i].index;
-        states[i].occupied = KXRelaxed::load (quickPresetStates[i].occupied);
-        states[i].loaded = KXRelaxed::load (quickPresetStates[i].loaded);
-    }
-
-    return states;
-}
-
-void KXLibraryManager::setSlotFlags (size_t slot, bool occupied, bool loaded) noexcept
-{
-    KXRelaxed::store (quickPresetStates[slot].occupied, occupied);
-    KXRelaxed::store (quickPresetStates[slot].loaded, loaded);
-}
-
-void KXLibraryManager::markOnlyLoaded (size_t slot) noexcept
-{
-    for (size_t i = 0; i < quickPresetStates.size(); ++i)
-        KXRelaxed::store (quickPresetStates[i].loaded, i == slot);
-}
-
-juce::XmlElement& KXLibraryManager::appendQuickPresetElement (std::uint8_t slot)
-{
-    auto* element = quickPresetsXml->createNewChildElement (quickPresetTag (slot));
-    element->setAttribute ("pv", versionText);
-    element->setAttribute ("index", slot);
-    return *element;
-}
-
-void KXLibraryManager::quickPresetClicked (std::uint8_t slot)
-{
-    if (slot >= numQuickPresets)
-        return;
-
-    const juce::ScopedLock sl (libraryLock);
-
-    if (quickPresetStates[slot].occupied)
-        loadQuickPreset (slot);
-    else
-        saveQuickPreset (slot);
-
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
-}
-
-void KXLibraryManager::saveQuickPreset (std::uint8_t slot)
-{
-    if (slot >= numQuickPresets)
-        return;
-
-    const juce::ScopedLock sl (libraryLock);
-
-    setSlotFlags (slot, true, true);
-    markOnlyLoaded (slot);
-    removeChildrenNamed (*quickPresetsXml, quickPresetTag (slot));
-    manager.sequencer->saveStateToXml (&appendQuickPresetElement (slot));
-
-    if (currentPresetName.isEmpty())
-        return;
-
-    if (!applyChangesToCurrentPresetFile())
-        manager.popupController.addPopupMessage (KXPopupType::presetSaveFailed, currentPresetName, nullptr, nullptr);
-}
-
-void KXLibraryManager::loadQuickPreset (std::uint8_t slot)
-{
-    if (slot >= numQuickPresets)
-        return;
-
-    const juce::ScopedLock sl (libraryLock);
-    const auto* element = KXManager::findChildIgnoringCase (*quickPresetsXml, quickPresetTag (slot));
-
-    if (element == nullptr)
-        return;
-
-    manager.sequencer->loadStateFromXml (element);
-    markOnlyLoaded (slot);
-}
-
-void KXLibraryManager::clearQuickPreset (std::uint8_t slot)
-{
-    if (slot >= numQuickPresets)
-        return;
-
-    const juce::ScopedLock sl (libraryLock);
-
-    setSlotFlags (slot, false, false);
-    removeChildrenNamed (*quickPresetsXml, quickPresetTag (slot));
-    applyChangesToCurrentPresetFile();
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
-}
-
-void KXLibraryManager::clearAllQuickPresets()
-{
-    const juce::ScopedLock sl (libraryLock);
-
-    for (size_t i = 0; i < quickPresetStates.size(); ++i)
-        setSlotFlags (i, false, false);
-
-    quickPresetsXml = std::make_unique<juce::XmlElement> ("quickPresets");
-    applyChangesToCurrentPresetFile();
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
-}
-
-void KXLibraryManager::generateRemixes()
-{
-    const juce::ScopedLock sl (libraryLock);
-    auto& sequencer = *manager.sequencer;
-
-    quickPresetsXml = std::make_unique<juce::XmlElement> ("quickPresets");
-    saveQuickPreset (0);
-
-    const auto isFlat = [&sequencer] (std::uint8_t side)
-    {
-        for (int i = 0; i < KXSequencer::maxSteps; ++i)
-            if (sequencer.getStep (side, i).numOfRepeats > 1)
-                return false;
-
-        return true;
-    };
-
-    for (std::uint8_t slot = 1; slot < numQuickPresets; ++slot)
-    {
-        setSlotFlags (slot, true, false);
-        auto& element = appendQuickPresetElement (slot);
-
-        const juce::ScopedLock sequencerLock (sequencer.lock);
-
-        if (isFlat (0))
-            sequencer.generateRandomSequence();
-
-        if (isFlat (1))
-            sequencer.generateRandomSequence();
-
-        sequencer.generateRandomSequence();
-        sequencer.saveStateToXml (&element);
-    }
-
-    applyChangesToCurrentPresetFile();
-    loadQuickPreset (0);
-    listeners.call ([] (Listener& l) { l.generateRemixesChanged(); });
-}
-
-bool KXLibraryManager::applyChangesToCurrentPresetFile()
-{
-    const juce::ScopedLock sl (libraryLock);
-
-    if (currentPresetName.isEmpty())
-        return false;
-
-    const auto file = getPresetFile (currentPresetName);
-    auto root = readPresetDocument (file);
-
-    if (root == nullptr)
-        return false;
-
-    auto* status = KXManager::findChildIgnoringCase (*root, "quickPresetsStatus");
-
-    if (status == nullptr)
-        status = root->createNewChildElement ("quickPresetsStatus");
-
-    writeQuickPresetsStatus (*status, quickPresetStates);
-    root->setAttribute ("noQuickPresetsLoaded", !anyOccupied (quickPresetStates));
-
-    // Without the element the slots would read as occupied but empty after a reload.
-    if (auto* existing = KXManager::findChildIgnoringCase (*root, "quickPresets"))
-        root->replaceChildElement (existing, new juce::XmlElement (*quickPresetsXml));
-    else
-        root->addChildElement (new juce::XmlElement (*quickPresetsXml));
-
-    return saveXmlInFile (file, *root);
-}
-
-void KXLibraryManager::setQuickPresetsState (const QuickPresetStates& states)
-{
-    const juce::ScopedLock sl (libraryLock);
-
-    for (size_t i = 0; i < quickPresetStates.size(); ++i)
-        KXRelaxed::store (quickPresetStates[i].loaded, quickPresetStates[i].occupied && states[i].loaded);
-
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
 }

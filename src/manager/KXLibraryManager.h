@@ -165,6 +165,27 @@ private:
     class ImportFilesJob;
     class ExportFilesJob;
 
+    /** Writes a file's whole content into a temporary file beside it, which then replaces it.
+        When the writer reports failure, or anything else fails, the target is left as it was. */
+    static bool replaceFileContent (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+
+    /** Copies a regular file's content over the target through a temporary file: a failed copy
+        leaves the target as it was; a file onto itself stays unchanged. Only a file a preset
+        could be read from is copied: not a pipe, a device or a file too large to load. */
+    static bool copyFileSafely (const juce::File& source, const juce::File& target);
+
+    /** The preset element of a file, or nullptr when the file cannot be read as a preset. */
+    static std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
+
+    static bool anyOccupied (const QuickPresetStates& states);
+
+    /** The 32 slot flags, slot by slot, the occupied flag before the loaded one. */
+    static void writeQuickPresetsStatus (juce::XmlElement& status, const QuickPresetStates& states);
+
+    /** Drops this library's queued jobs and waits for its running ones, which stop after their
+        current file. */
+    void stopOwnJobs();
+
     juce::File dialogStartFolder() const;
     void installFactoryPresets();
     void setCurrentPresetName (const juce::String& name);

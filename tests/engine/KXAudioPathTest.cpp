@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/KXAllocationCounter.h"
+#include "support/KXFakeHostPlayhead.h"
 #include "support/KXTestAudioPath.h"
 #include "support/KXTestHelpers.h"
 
@@ -132,8 +133,9 @@ TEST_F (AudioPathTest, NoAllocationOrLockOnTheAudioPath)
                     KXTest::CodedSignal::fill (buffer, path.fed);
                     path.fed += buffer.getNumSamples();
 
-                    KXTest::AllocationCounter counter;
-                    path.process (buffer);
+                    const juce::ScopedLock sl (path.processor.getCallbackLock());
+                    const KXTest::AllocationCounter counter;
+                    path.processor.processBlock (buffer, path.midi);
                     allocations += counter.allocations();
                     deallocations += counter.deallocations();
                     locks += counter.locks();
@@ -204,12 +206,10 @@ TEST (AudioPathAbuse, BeforePrepareTheAudioPassesUntouched)
         ASSERT_EQ (out.getSample (0, n), CodedSignal::sample (0, n));
 }
 
-TEST_F (AudioPathTest, ChunksLargerThanTheDeclaredBlock)
+TEST_F (AudioPathTest, BlocksLargerThanTheDeclaredBlock)
 {
-    const juce::dsp::ProcessSpec small{44100.0, 64, 2};
-    path.filter.prepare (small);
-    path.wetMix.prepare (small);
-    path.filter.setActive (true);
+    path.prepare (44100.0, 64);
+    path.sequencer.setFilterActive (true, true);
     path.setAllRepeats (3);
     path.playhead.setPlaying (true, false);
     EXPECT_TRUE (runFinite (path, 2.0, 4096));
@@ -291,6 +291,119 @@ TEST_F (AudioPathTest, TheWindowChangesEverythingWhileTheAudioRuns)
     KXTest::pumpMessages();
 }
 
+namespace
+{
+/** A path synchronised to a host transport, processed in host blocks that move the transport. */
+struct HostedPath
+{
+    HostedPath (double bpm, std::int64_t startPosition)
+    {
+        path.processor.setPlayHead (&host);
+        path.playhead.setSyncToHost (true, true);
+        path.prepare (44100.0);
+        path.setAllRepeats (4);
+        host.play (bpm, startPosition);
+    }
+
+    ~HostedPath() { path.processor.setPlayHead (nullptr); }
+
+    juce::AudioBuffer<float> run (int numSamples, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> output (2, numSamples);
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, numSamples - done);
+            const auto block = path.run (n);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, done, block, ch, 0, n);
+            host.advance (n);
+        }
+        return output;
+    }
+
+    KXTest::FakeHostPlayhead host;
+    KXTest::AudioPath path;
+};
+} // namespace
+
+TEST (AudioPathHost, APreRollBeforePositionZeroPassesTheInputThenStartsAtZero)
+{
+    // The host plays from 1000 samples before its timeline's start: until position 0 the input
+    // passes untouched, and from there on the output is that of a start at 0.
+    HostedPath preRoll (120.0, -1000);
+    const auto out = preRoll.run (1000 + 3 * 11025);
+
+    HostedPath fromZero (120.0, 0);
+    fromZero.path.fed = 1000;
+    const auto reference = fromZero.run (3 * 11025);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int n = 0; n < 1000; ++n)
+            ASSERT_EQ (out.getSample (ch, n), CodedSignal::sample (ch, n)) << n;
+        for (int n = 0; n < 3 * 11025; ++n)
+            ASSERT_EQ (out.getSample (ch, 1000 + n), reference.getSample (ch, n)) << n;
+    }
+    EXPECT_FALSE (AudioPathTest::equalsInput (reference, 1000, 11025));
+}
+
+TEST_F (AudioPathTest, PreparedAgainAtAnotherRateWhilePlayingGoesOnAsAFreshInstance)
+{
+    path.setAllRepeats (4);
+    path.playhead.setPlaying (true, false);
+    path.run (30000);
+
+    // At 48 kHz from position 30000, 6000 samples into step 2: the history is empty, so the
+    // step's past is silence, and the sequence goes on from there exactly as a new instance
+    // started at that position.
+    path.prepare (48000.0);
+    const auto out = path.runInBlocks (3 * 12000, 333);
+
+    KXTest::AudioPath fresh;
+    fresh.setAllRepeats (4);
+    fresh.playhead.setSyncToHost (true, true);
+    fresh.playhead.setSamplePosition (30000);
+    fresh.prepare (48000.0);
+    fresh.playhead.setPlaying (true, false);
+    fresh.fed = 30000;
+    const auto reference = fresh.runInBlocks (3 * 12000, 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < out.getNumSamples(); ++n)
+            ASSERT_EQ (out.getSample (ch, n), reference.getSample (ch, n)) << "channel " << ch << " sample " << n;
+
+    // The first whole step at the new rate: four replays of 3000 samples, the later ones
+    // replaying the step's start.
+    const int stepStart = 36000 - 30000;
+    EXPECT_EQ (CodedSignal::indexOf (0, out.getSample (0, stepStart + 3000 + 1500)), 30000 + stepStart + 1500);
+    EXPECT_EQ (CodedSignal::indexOf (0, out.getSample (0, stepStart + 9000 + 1500)), 30000 + stepStart + 1500);
+}
+
+TEST_F (AudioPathTest, MonoOutputIsTheLeftChannelOfStereo)
+{
+    KXTest::AudioPath mono;
+    mono.prepare (44100.0, 512, 1);
+
+    for (auto* p : {&path, &mono})
+    {
+        p->setAllRepeats (3);
+        p->sequencer.setSlicedDuration (0.6, true);
+        p->sequencer.setFilterActive (true, true);
+        p->sequencer.setDryWet (0.75, true);
+        p->playhead.setPlaying (true, false);
+    }
+
+    const auto stereoOut = path.runInBlocks (4 * 11025, 256);
+    const auto monoOut = mono.runInBlocks (4 * 11025, 256, 1);
+
+    ASSERT_EQ (monoOut.getNumChannels(), 1);
+    for (int n = 0; n < monoOut.getNumSamples(); ++n)
+        ASSERT_EQ (monoOut.getSample (0, n), stereoOut.getSample (0, n)) << n;
+
+    EXPECT_EQ (mono.meters.getLeftLevel(), path.meters.getLeftLevel());
+    EXPECT_EQ (mono.meters.getRightLevel(), KXLevelMeters::silenceDecibels);
+}
+
 TEST (AudioPathPrepare, SizesAndRampLengthsAtTwoRates)
 {
     struct Case
@@ -311,7 +424,7 @@ TEST (AudioPathPrepare, SizesAndRampLengthsAtTwoRates)
             EXPECT_EQ (path.sequencer.renderer->getChannelEngine (k).getLiveInputRampSamples(), c.liveRamp);
         }
         EXPECT_EQ (path.filter.getRampLengthSamples(), c.filterAndWetRamp);
-        EXPECT_EQ (path.wetMix.getRampLengthSamples(), c.filterAndWetRamp);
+        EXPECT_EQ (path.processor.getWetMix().getRampLengthSamples(), c.filterAndWetRamp);
         EXPECT_EQ (path.meters.getFallSamples(), c.meterFall);
     }
 }

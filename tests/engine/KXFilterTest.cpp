@@ -286,9 +286,10 @@ TEST (KXFilter, SwitchingOnCrossfadesWithoutAJump)
     const size_t length = 8000, switchAt = 1024;
     Signal signal (length);
     const auto dry = signal;
+    // Switched out from the start, the filter rests; switched in, it starts from rest.
     auto filtered = signal;
     RampedReference reference (500.0f, 1.0f);
-    reference.process (&filtered.left, 0, length);
+    reference.process (&filtered.left, switchAt, length - switchAt);
 
     runInChunks (filter, signal, {512},
                  [&] (size_t position)
@@ -314,6 +315,103 @@ TEST (KXFilter, SwitchingOnCrossfadesWithoutAJump)
 
     for (size_t i = switchAt + rampSamples + mixerSmoothing + 512; i < length; ++i)
         ASSERT_EQ (signal.left[i], filtered.left[i]) << "sample " << i;
+}
+
+namespace
+{
+/** The filter stage as it was while the filter never rested: filtering all the time, crossfading
+    by the on/off ramp through the framework's mixer, sub-block by sub-block. */
+struct AlwaysRunningFilter
+{
+    AlwaysRunningFilter (float cutoff, float resonance, KXFilterType type)
+    {
+        filter.prepare (spec());
+        filter.setCutoffFrequency (cutoff);
+        filter.setResonance (resonance);
+        filter.setType (static_cast<juce::dsp::StateVariableTPTFilterType> (type));
+        onOff.reset (rampSamples);
+        crossfader.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+        crossfader.setWetMixProportion (0.0f);
+        crossfader.prepare (spec());
+    }
+
+    void process (const juce::dsp::AudioBlock<float>& chunk)
+    {
+        for (size_t start = 0; start < chunk.getNumSamples(); start += 16)
+        {
+            auto subBlock = chunk.getSubBlock (start, std::min<size_t> (16, chunk.getNumSamples() - start));
+            crossfader.pushDrySamples (subBlock);
+            crossfader.setWetMixProportion (onOff.getCurrentValue());
+            onOff.skip (static_cast<int> (subBlock.getNumSamples()));
+            for (size_t ch = 0; ch < subBlock.getNumChannels(); ++ch)
+                for (size_t i = 0; i < subBlock.getNumSamples(); ++i)
+                    subBlock.setSample (
+                        static_cast<int> (ch), static_cast<int> (i),
+                        filter.processSample (static_cast<int> (ch),
+                                              subBlock.getSample (static_cast<int> (ch), static_cast<int> (i))));
+            filter.snapToZero();
+            crossfader.mixWetSamples (subBlock);
+        }
+    }
+
+    juce::dsp::StateVariableTPTFilter<float> filter;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onOff;
+    juce::dsp::DryWetMixer<float> crossfader;
+};
+
+/** The largest step between neighbouring samples of the left channel over [from, to). */
+float largestStep (const std::vector<float>& samples, size_t from, size_t to)
+{
+    float largest = 0.0f;
+    for (size_t i = from; i < to; ++i)
+        largest = std::max (largest, std::abs (samples[i] - samples[i - 1]));
+    return largest;
+}
+} // namespace
+
+TEST (KXFilter, SwitchingInAfterRestingIsAsSmoothAsWithAFilterThatNeverRests)
+{
+    // A sine at the cutoff, the filter switched out for a second and then in: the largest
+    // sample-to-sample step around the switch stays that of a filter that kept running.
+    constexpr float cutoff = 1000.0f;
+    constexpr size_t switchAt = 44032, length = switchAt + 8192;
+
+    for (const auto type : {KXFilterType::lowPass, KXFilterType::bandPass, KXFilterType::highPass})
+    {
+        for (const auto resonance : {1.0f, 10.0f})
+        {
+            Signal signal (length);
+            for (size_t i = 0; i < length; ++i)
+                signal.left[i] = signal.right[i] =
+                    0.5f * std::sin (juce::MathConstants<float>::twoPi * cutoff * static_cast<float> (i) / 44100.0f);
+            auto alwaysRunning = signal;
+
+            KXFilter filter;
+            filter.setFrequency (cutoff);
+            filter.setResonance (resonance);
+            filter.setType (type);
+            filter.prepare (spec());
+            runInChunks (filter, signal, {512},
+                         [&] (size_t position)
+                         {
+                             if (position == switchAt)
+                                 filter.setActive (true);
+                         });
+
+            AlwaysRunningFilter reference (cutoff, resonance, type);
+            for (size_t position = 0; position < length; position += 512)
+            {
+                if (position == switchAt)
+                    reference.onOff.setTargetValue (1.0f);
+                reference.process (alwaysRunning.block (position, std::min<size_t> (512, length - position)));
+            }
+
+            // Where the filter's first samples enter the mix.
+            const auto resting = largestStep (signal.left, switchAt - 64, switchAt + 256);
+            const auto running = largestStep (alwaysRunning.left, switchAt - 64, switchAt + 256);
+            EXPECT_LE (resting, running * 1.01f) << static_cast<int> (type) << " " << resonance;
+        }
+    }
 }
 
 TEST (KXFilter, ProcessAllocatesAndLocksNothing)

@@ -390,6 +390,154 @@ TEST_F (RendererTest, FadesAndGateShapeEachReplay)
     }
 }
 
+TEST_F (RendererTest, ATempoChangeWhilePlayingKeepsTheStepAndMovesItsEnd)
+{
+    path.setAllRepeats (2);
+    play();
+    path.run (2 * eighth + 5000); // 5000 samples into step 2
+    ASSERT_EQ (path.sequencer.currentStep.load(), 2.0);
+
+    // Half the tempo: the position doubles, the step is twice as long and stays where it was.
+    path.playhead.setTempo (60.0, false);
+    ASSERT_EQ (path.playhead.getSamplePosition(), 2 * (2 * eighth + 5000));
+    const auto toNextStep = 3 * 2 * eighth - 2 * (2 * eighth + 5000);
+
+    path.run (toNextStep);
+    EXPECT_EQ (path.sequencer.currentStep.load(), 2.0);
+    path.run (1);
+    EXPECT_EQ (path.sequencer.currentStep.load(), 3.0);
+
+    // The new step's replays follow the new length: two of 11025 samples, the second replaying
+    // the step's start.
+    const auto out = path.run (2 * eighth);
+    EXPECT_EQ (CodedSignal::indexOf (0, out.getSample (0, eighth + 2000)),
+               CodedSignal::indexOf (0, out.getSample (0, 2000)));
+}
+
+TEST_F (RendererTest, AQuantizationChangeWhilePlayingAdvancesAtTheNewGrid)
+{
+    struct Case
+    {
+        int into;          // samples into step 1 at "1/8" when "1/16" is chosen
+        int samplesToStep; // samples after the change until step 2 begins
+    };
+
+    // 11025 + 3000 is 2.54 sixteenths: step 1 goes on to the third sixteenth's end (16538);
+    // 11025 + 8000 is 3.45 sixteenths, a fraction below the one reached: the step ends at once.
+    for (const auto& c : {Case{3000, 16538 - (eighth + 3000)}, Case{8000, 0}})
+    {
+        KXTest::AudioPath p;
+        p.prepare (rate);
+        p.playhead.setPlaying (true, false);
+        p.run (eighth + c.into);
+        ASSERT_EQ (p.sequencer.currentStep.load(), 1.0);
+
+        p.sequencer.setQuantization (KXNoteLength::sixteenth, true);
+        if (c.samplesToStep > 0)
+        {
+            p.run (c.samplesToStep);
+            EXPECT_EQ (p.sequencer.currentStep.load(), 1.0) << c.into;
+        }
+        p.run (1);
+        EXPECT_EQ (p.sequencer.currentStep.load(), 2.0) << c.into;
+    }
+}
+
+TEST_F (RendererTest, ARangeChangeWhilePlayingTakesEffectAtTheNextStep)
+{
+    const int step = 3675; // "1/16T"
+    path.sequencer.setQuantization (KXNoteLength::sixteenthTriplet, true);
+    play();
+    auto seen = stepsOver (3, step);
+
+    path.sequencer.setSequenceRange ({4, 7});
+    for (auto s : stepsOver (5, step))
+        seen.push_back (s);
+
+    path.sequencer.setMotion (KXMotion::backward, true);
+    for (auto s : stepsOver (2, step))
+        seen.push_back (s);
+    path.sequencer.setSequenceRange ({10, 12});
+    for (auto s : stepsOver (3, step))
+        seen.push_back (s);
+
+    // Each change lands inside a step and takes effect at the step's end: 3 goes on to 4, the
+    // first step of 4..7; backward, 4 plays once more (a change of direction) and wraps to 7;
+    // from 6, outside 10..12, backward motion goes on at the range's end, 12.
+    EXPECT_EQ (seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 4, 7, 6, 12, 11}));
+}
+
+TEST_F (RendererTest, InfinityCyclesEndAtTheFirstStepBackwardAndAtBothEndsInPingPong)
+{
+    const double step = 1378.125; // "1/64"
+    path.sequencer.setQuantization (KXNoteLength::sixtyFourth, true);
+    path.sequencer.setSequenceRange ({0, 3});
+    path.sequencer.setInfinitySteps (3, true);
+    path.sequencer.setInfinityActive (true, true);
+
+    UpdateCounter counter;
+    path.sequencer.listeners.add (&counter);
+
+    struct Case
+    {
+        KXMotion motion;
+        std::vector<int> counts; // in the middle of each step, for 16 steps
+    };
+
+    // Backward: 3 2 1 0 3 2 1 0 …, a cycle ends as step 0 ends. Ping-pong: 0 1 2 3 3 2 1 0 0 1 …,
+    // a cycle ends as an end step ends, once per visit (the second of the twin steps does not
+    // count again), and the first step 0 ends no cycle that began before it.
+    for (const auto& c : {Case{KXMotion::backward, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0}},
+                          Case{KXMotion::pingPong, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0}}})
+    {
+        path.sequencer.setMotion (c.motion, true);
+        path.sequencer.infinityCounter.set (0);
+        counter.updates = 0;
+        play();
+
+        std::vector<int> counts;
+        path.run (static_cast<int> (step / 2));
+        for (int k = 0; k < 16; ++k)
+        {
+            counts.push_back (path.sequencer.infinityCounter.get());
+            path.run (static_cast<int> (step));
+        }
+
+        EXPECT_EQ (counts, c.counts) << static_cast<int> (c.motion);
+        EXPECT_GT (counter.updates, 0) << static_cast<int> (c.motion); // regenerated on the third cycle
+        stop();
+        path.run (static_cast<int> (step));
+    }
+
+    path.sequencer.listeners.remove (&counter);
+}
+
+TEST (RendererLongStep, AStartLateInAStepLongerThanTheHistoryReplaysTheWholeHistory)
+{
+    // "1/1D" at 20 BPM: a step of 18 s. The transport starts 9 s into it, after the history has
+    // filled: the step's past is the whole eight-second history, which the replay plays from its
+    // oldest sample on, in blocks of 32 samples as small as a live player's.
+    KXTest::AudioPath path;
+    path.prepare (rate, 32);
+    path.setAllRepeats (1);
+    path.sequencer.setFadesBetweenSlices (0.0, true);
+    path.sequencer.setQuantization (KXNoteLength::wholeDotted, true);
+    path.playhead.setSyncToHost (true, true);
+    path.playhead.setTempo (20.0, false);
+    path.playhead.setSamplePosition (0);
+
+    const int startAt = 9 * 44100, history = 8 * 44100;
+    path.runInBlocks (startAt, 512);
+    path.playhead.setPlaying (true, false);
+    const auto out = path.runInBlocks (2 * 44100, 32);
+
+    // The replay fades in over 5 % of its 352800 samples, then plays the history's oldest
+    // sample on.
+    const int fade = 17640, oldest = startAt - history;
+    for (int t = fade; t < out.getNumSamples(); ++t)
+        ASSERT_EQ (CodedSignal::indexOf (0, out.getSample (0, t)), oldest + t) << t;
+}
+
 TEST (RendererStop, TheStopRampLasts240SamplesAt48kHz)
 {
     KXTest::AudioPath path;

@@ -8,16 +8,10 @@
 
 namespace
 {
-/** The resource folders of the source tree, found by walking up from the test program (the
-    build folders live inside the source tree). */
+/** The resource folders of the source tree. */
 juce::File resourcesFolder()
 {
-    for (auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-         dir != dir.getParentDirectory(); dir = dir.getParentDirectory())
-        if (dir.getChildFile ("src/resources/icons").isDirectory())
-            return dir.getChildFile ("src/resources");
-
-    return {};
+    return juce::File (VELLIP_RESOURCES_FOLDER);
 }
 
 juce::File sourceFileOf (const juce::String& originalName)

@@ -203,18 +203,16 @@ TEST (KXSafeXml, ReadsOnlyRegularFilesOfBoundedSize)
     const auto pipeLink = folder.getChildFile ("pipe-link.xml");
     ASSERT_TRUE (pipe.createSymbolicLink (pipeLink, true));
 
+    const KXHostileInput::HangGuard guard ([&pipe] { KXHostileInput::releasePipe (pipe); });
+
     for (const auto& notAFile :
          {folder, pipe, pipeLink, juce::File ("/dev/zero"), folder.getChildFile ("absent.xml"), juce::File()})
     {
         SCOPED_TRACE (notAFile.getFullPathName());
         EXPECT_FALSE (KXSafeXml::isRegularFile (notAFile));
-        EXPECT_TRUE (KXHostileInput::returnsWithoutHanging (
-            [&notAFile]
-            {
-                juce::MemoryBlock bytes;
-                EXPECT_FALSE (KXSafeXml::readRegularFile (notAFile, bytes));
-                EXPECT_EQ (KXSafeXml::parseFile (notAFile), nullptr);
-            },
-            [&pipe] { KXHostileInput::releasePipe (pipe); }));
+        EXPECT_FALSE (KXSafeXml::readRegularFile (notAFile, content));
+        EXPECT_EQ (KXSafeXml::parseFile (notAFile), nullptr);
     }
+
+    EXPECT_FALSE (guard.hung());
 }

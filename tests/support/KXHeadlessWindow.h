@@ -34,7 +34,7 @@ public:
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
 private:

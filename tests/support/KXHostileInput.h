@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include <juce_core/juce_core.h>
 
@@ -53,22 +55,53 @@ inline std::string externalEntity (const std::string& rootTag, const juce::File&
            secret.getFullPathName().toStdString() + "\">]><" + rootTag + " name=\"&secret;\"/>";
 }
 
-/** Runs the call on its own thread and waits for it a generous while; a call that has not
-    returned by then is reported as hung, after the release (for example opening a pipe's other
-    end) has been given the chance to let it finish. */
-inline bool returnsWithoutHanging (const std::function<void()>& call, const std::function<void()>& release = {})
+/** Watches a test from another thread: when it has not finished within a generous limit it
+    counts as hung, and the release (for example opening a pipe's other end) is run again and
+    again so that a blocked call can return and the test can report it. */
+class HangGuard
 {
-    auto done = std::async (std::launch::async, call);
+public:
+    explicit HangGuard (std::function<void()> releaseBlockedCall = {},
+                        std::chrono::seconds limit = std::chrono::seconds (60))
+        : release (std::move (releaseBlockedCall)), watchdog ([this, limit] { watch (limit); })
+    {
+    }
 
-    if (done.wait_for (std::chrono::seconds (60)) == std::future_status::ready)
-        return true;
+    ~HangGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+        }
 
-    if (release)
-        release();
+        wake.notify_all();
+        watchdog.join();
+    }
 
-    done.wait();
-    return false;
-}
+    bool hung() const { return timedOut; }
+
+private:
+    void watch (std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        if (wake.wait_for (lock, limit, [this] { return finished; }))
+            return;
+
+        timedOut = true;
+
+        while (!wake.wait_for (lock, std::chrono::milliseconds (100), [this] { return finished; }))
+            if (release)
+                release();
+    }
+
+    std::function<void()> release;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+    std::atomic<bool> timedOut{false};
+    std::thread watchdog;
+};
 
 /** A named pipe at the path; opening its writing end (see releasePipe) lets a blocked reader go. */
 inline bool makePipe (const juce::File& file)

@@ -42,7 +42,12 @@ inline void waitForPoolJobs (KXManager& manager)
 class FreshPresetFolders : public ::testing::Test
 {
 protected:
-    void SetUp() override { removePresetFolders(); }
+    void SetUp() override
+    {
+        // Never the real user's presets: those of every other program running would be shared.
+        ASSERT_TRUE (KXStorage::getInstance().presetsFolder.isAChildOf (home()));
+        removePresetFolders();
+    }
     void TearDown() override { removePresetFolders(); }
 
     /** An instance whose library sees only the given user presets: an empty factory folder

@@ -8,10 +8,9 @@
 #include "engine/KXFilter.h"
 #include "engine/KXLevelMeters.h"
 #include "engine/KXPlayhead.h"
+#include "engine/KXProcessor.h"
 #include "engine/KXRenderer.h"
-#include "engine/KXWetMix.h"
 #include "sequencer/KXSequencer.h"
-#include "support/KXTestProcessor.h"
 
 namespace KXTest
 {
@@ -43,56 +42,38 @@ struct CodedSignal
     }
 };
 
-/** One instance's audio path without the processor: the playhead, the sequencer with its
-    renderer and filter, the wet mix and the meters, run chunk by chunk in the order of the block
-    processing (dry push, renderer, filter, mix, publication, playhead advance, meters). The
-    playhead is driven directly, as the block processing would from the host's transport. */
+/** One instance's whole audio path: a real processor, prepared and run block by block as a host
+    would, under its callback lock. The processor's own transport drives the playhead (not synced
+    to a host), so the tests set playing, tempo and position directly. */
 struct AudioPath
 {
-    static constexpr int maximumChunk = 512;
+    AudioPath() { processor.playhead.setSyncToHost (false, true); }
 
-    AudioPath() { playhead.setSyncToHost (false, true); }
-
+    /** Prepares the processor for the rate, the host's largest block and one or two channels. */
     void prepare (double sampleRate, int maximumBlockSize = 512, int numChannels = 2)
     {
-        playhead.setSampleRate (sampleRate);
-        playhead.updateSampleMeasurements();
-        meters.prepare (sampleRate);
-        sequencer.renderer->prepare (sampleRate);
+        if (numChannels != processor.getTotalNumOutputChannels())
+        {
+            const auto channels = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (channels);
+            layout.outputBuses.add (channels);
+            processor.setBusesLayout (layout);
+        }
 
-        const juce::dsp::ProcessSpec spec{sampleRate,
-                                          static_cast<juce::uint32> (juce::jmax (maximumBlockSize, maximumChunk)),
-                                          static_cast<juce::uint32> (numChannels)};
-        filter.prepare (spec);
-        wetMix.prepare (spec);
+        processor.setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+        processor.prepareToPlay (sampleRate, maximumBlockSize);
     }
 
-    /** Processes the buffer in place in chunks of at most 512 samples. */
+    /** Processes the buffer in place as one host block. */
     void process (juce::AudioBuffer<float>& buffer)
     {
-        juce::dsp::AudioBlock<float> block (buffer);
-
-        for (size_t p = 0; p < block.getNumSamples();)
-        {
-            const auto n = juce::jmin (static_cast<size_t> (maximumChunk), block.getNumSamples() - p);
-            processChunk (block.getSubBlock (p, n));
-            p += n;
-        }
-    }
-
-    void processChunk (const juce::dsp::AudioBlock<float>& chunk)
-    {
-        wetMix.pushDry (chunk);
-        sequencer.renderer->process (chunk);
-        filter.process (chunk);
-        wetMix.mix (chunk);
-        sequencer.renderer->publishPosition();
-        playhead.advance (static_cast<int> (chunk.getNumSamples()));
-        meters.update (chunk);
+        const juce::ScopedLock sl (processor.getCallbackLock());
+        processor.processBlock (buffer, midi);
     }
 
     /** Feeds the coded signal for the next numSamples samples (indexes continuing from the
-        samples fed before) and returns the output. */
+        samples fed before) as one host block and returns the output. */
     juce::AudioBuffer<float> run (int numSamples, int numChannels = 2)
     {
         juce::AudioBuffer<float> buffer (numChannels, numSamples);
@@ -100,6 +81,25 @@ struct AudioPath
         fed += numSamples;
         process (buffer);
         return buffer;
+    }
+
+    /** The same, in host blocks of blockSize samples. */
+    juce::AudioBuffer<float> runInBlocks (int numSamples, int blockSize, int numChannels = 2)
+    {
+        juce::AudioBuffer<float> output (numChannels, numSamples);
+
+        for (int done = 0; done < numSamples;)
+        {
+            const auto n = juce::jmin (blockSize, numSamples - done);
+            const auto block = run (n, numChannels);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                output.copyFrom (ch, done, block, ch, 0, n);
+
+            done += n;
+        }
+
+        return output;
     }
 
     /** Every step of both sequences gets this repeat count. */
@@ -111,12 +111,12 @@ struct AudioPath
                                    KXStep{false, false, static_cast<std::uint8_t> (repeats)}, false);
     }
 
-    TestProcessor processor;
-    KXPlayhead playhead{processor};
-    KXSequencer sequencer{nullptr, &playhead};
+    KXProcessor processor;
+    KXPlayhead& playhead{processor.playhead};
+    KXSequencer& sequencer{*processor.manager.sequencer};
     KXFilter& filter{*sequencer.filter};
-    KXWetMix wetMix{sequencer};
-    KXLevelMeters meters;
+    KXLevelMeters& meters{processor.levelMeters};
+    juce::MidiBuffer midi;
     std::int64_t fed = 0;
 };
 } // namespace KXTest
