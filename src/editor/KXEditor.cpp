@@ -91,6 +91,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     editorHeightChanged (manager.editorHeight);
 
     popupMenu = std::make_unique<juce::PopupMenu>();
+    popupLAF.sizeItemsToText = true;
     popupMenu->setLookAndFeel (&popupLAF);
 
     toolTipsActiveChanged (manager.toolTipsActive);
@@ -231,6 +232,10 @@ void KXEditor::extraPanelChanged (KXExtraPanel panel)
 {
     const bool mainControls = panel == KXExtraPanel::none;
     settingsPanel->setVisible (panel == KXExtraPanel::settings);
+
+    // Devices come and go while the panel is hidden (only the standalone program has any).
+    if (panel == KXExtraPanel::settings)
+        settingsPanel->refreshAudioDevices();
     controlPanel->setVisible (mainControls);
     sequencerPanel->setVisible (mainControls);
     bottomPanel->setVisible (mainControls);
@@ -246,7 +251,14 @@ void KXEditor::showLibraryChanged (bool show, bool)
     libraryPanel->setVisible (show);
 }
 
-void KXEditor::toolTipsActiveChanged (bool) {}
+// The tooltip window is shared, so the last window to report decides for them all.
+void KXEditor::toolTipsActiveChanged (bool active)
+{
+    tooltipWindow->toolTipsActive = active;
+
+    if (!active)
+        tooltipWindow->hideTip();
+}
 
 void KXEditor::showPopupForComponent (const juce::MouseEvent& e)
 {

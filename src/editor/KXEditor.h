@@ -9,6 +9,8 @@
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
+#include "gui_kit/KXPopupLAF.h"
+#include "gui_kit/KXTooltipWindow.h"
 #include "manager/KXManager.h"
 
 class KXProcessor;
@@ -65,6 +67,8 @@ public:
     KXProcessor& processorRef;
     KXManager& manager;
 
+    /** One tooltip window for every open window of the process. */
+    juce::SharedResourcePointer<KXTooltipWindow> tooltipWindow;
     KXDefaultLAF defaultLAF;
 
     // Each panel is an empty component holding its place until the panel itself is built.
@@ -76,7 +80,7 @@ public:
     std::unique_ptr<juce::Component> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;
 
-    juce::LookAndFeel_V4 popupLAF;
+    KXPopupLAF popupLAF;
     std::unique_ptr<juce::PopupMenu> popupMenu;
     std::unique_ptr<KXBackgroundComponent> backgroundComponent;
 
