@@ -137,7 +137,9 @@ void KXDiceComponent::paintButton (juce::Graphics& g, bool, bool down)
     face.addEllipse (x0, y0, size, size);
     g.reduceClipRegion (face);
 
-    const float brightness = down ? pressedBrightness : 0.0f;
+    // The framework reports the button down during an ignored right-click too.
+    const bool pressed = down && !KXRightClick::wasIgnored (*this);
+    const float brightness = pressed ? pressedBrightness : 0.0f;
     const auto top = KXColours::randomButtonTopGradient.brighter (brightness);
     const auto bottom = KXColours::randomButtonBottomGradient.brighter (brightness);
 
