@@ -55,7 +55,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     backgroundComponent = std::make_unique<KXBackgroundComponent>();
     addAndMakeVisible (*backgroundComponent);
 
-    headerPanel = std::make_unique<juce::Component>();
+    headerPanel = std::make_unique<KXHeaderPanel> (manager);
     addAndMakeVisible (*headerPanel);
 
     // The MIDI-learn menu is offered on the controls of these two panels only.

@@ -6,6 +6,7 @@
 
 #include "editor/KXBackgroundComponent.h"
 #include "editor/KXControlPanel.h"
+#include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
@@ -72,7 +73,7 @@ public:
     KXDefaultLAF defaultLAF;
 
     // Each panel is an empty component holding its place until the panel itself is built.
-    std::unique_ptr<juce::Component> headerPanel;
+    std::unique_ptr<KXHeaderPanel> headerPanel;
     std::unique_ptr<KXControlPanel> controlPanel;
     std::unique_ptr<juce::Component> sequencerPanel;
     std::unique_ptr<juce::Component> bottomPanel;

@@ -4,6 +4,7 @@
 #include "KXWidgetGallery.h"
 #include "editor/KXControlPanel.h"
 #include "editor/KXEditor.h"
+#include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "engine/KXProcessor.h"
@@ -86,6 +87,11 @@ const std::vector<KXRenderEntry>& renderCatalogue()
         {"editor", 1067, 800, [] (KXRenderContext& c) { return std::make_unique<KXEditor> (c.processor()); }},
         {"control-panel", 1035, 210, [] (KXRenderContext& c) { return makeControlPanel (c, false); }},
         {"control-panel-busy", 1035, 210, [] (KXRenderContext& c) { return makeControlPanel (c, true); }},
+        {"header", 1035, 60, [] (KXRenderContext& c) { return std::make_unique<KXHeaderPanel> (c.manager()); }},
+        {"transport", 140, 60,
+         [] (KXRenderContext& c) { return std::make_unique<KXTransportComponent> (c.manager()); }},
+        {"preset-controller", 323, 60,
+         [] (KXRenderContext& c) { return std::make_unique<KXPresetController> (c.manager()); }},
         {"info-panel", 1067, 732, [] (KXRenderContext&) { return std::make_unique<KXInfoPanel>(); }},
         {"settings-panel", 1067, 732,
          [] (KXRenderContext& c) { return std::make_unique<KXSettingsPanel> (c.manager()); }},
