@@ -66,7 +66,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     sequencerPanel = std::make_unique<juce::Component>();
     addAndMakeVisible (*sequencerPanel);
 
-    bottomPanel = std::make_unique<juce::Component>();
+    bottomPanel = std::make_unique<KXBottomPanel> (manager);
     bottomPanel->addMouseListener (this, true);
     addAndMakeVisible (*bottomPanel);
 

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXBottomPanel.h"
 #include "editor/KXControlPanel.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
@@ -76,7 +77,7 @@ public:
     std::unique_ptr<KXHeaderPanel> headerPanel;
     std::unique_ptr<KXControlPanel> controlPanel;
     std::unique_ptr<juce::Component> sequencerPanel;
-    std::unique_ptr<juce::Component> bottomPanel;
+    std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
     std::unique_ptr<juce::Component> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;

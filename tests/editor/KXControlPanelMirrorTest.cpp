@@ -13,14 +13,8 @@
 
 namespace
 {
-struct ControlPanelMirrorTest : ::testing::Test
-{
-    ~ControlPanelMirrorTest() override { KXTest::pumpMessages(); }
-
-    KXTest::Instance instance;
-    KXManager& manager = instance.manager;
-    KXSequencer& sequencer = *manager.sequencer;
-};
+using ControlPanelMirrorTest = KXTest::ControlPanelFixture;
+using ShownControlPanelMirrorTest = KXTest::ShownControlPanelFixture;
 
 /** One change made outside the panel and what the panel shows of it afterwards. */
 struct Mirror
@@ -156,37 +150,27 @@ TEST_F (ControlPanelMirrorTest, TheFilterControlsAreDimmedWhileTheFilterIsOff)
     KXTest::keepSnapshot (image, "control-panel-filter-off");
 }
 
-TEST_F (ControlPanelMirrorTest, TheDimmedFilterControlsStillTakeTheMouse)
+TEST_F (ShownControlPanelMirrorTest, TheDimmedFilterControlsStillTakeTheMouse)
 {
-    KX_SKIP_WITHOUT_DISPLAY();
-    KXControlPanel panel (manager);
-    KXTest::PanelWindow window (panel, {0, 0, 1000, 400});
-    KXTest::DesktopMouse mouse (window);
-
-    mouse.click (*panel.highPassButton);
+    mouse->click (*panel->highPassButton);
     EXPECT_EQ (sequencer.filterType.get(), KXFilterType::highPass);
     EXPECT_FALSE (sequencer.filterActive.get());
 }
 
-TEST_F (ControlPanelMirrorTest, AltClickOrDoubleClickSetsEachSlidersValueInOneStep)
+TEST_F (ShownControlPanelMirrorTest, AltClickOrDoubleClickSetsEachSlidersValueInOneStep)
 {
-    KX_SKIP_WITHOUT_DISPLAY();
-    KXControlPanel panel (manager);
-    KXTest::PanelWindow window (panel, {0, 0, 1000, 400});
-    KXTest::DesktopMouse mouse (window);
-
     struct Reset
     {
         juce::Slider* slider;
         double start, value;
     };
     const std::vector<Reset> resets{
-        {panel.wetSlider.get(), 0.2, 1.0},
-        {panel.gateSlider.get(), 0.2, 1.0},
-        {panel.smoothSlider.get(), 0.2, 0.5},
-        {panel.filterFrequencySlider.get(), 500.0, 17000.0},
-        {panel.filterResonanceSlider.get(), 9.0, 1.0},
-        {panel.complexitySlider.get(), 0.9, 0.4},
+        {panel->wetSlider.get(), 0.2, 1.0},
+        {panel->gateSlider.get(), 0.2, 1.0},
+        {panel->smoothSlider.get(), 0.2, 0.5},
+        {panel->filterFrequencySlider.get(), 500.0, 17000.0},
+        {panel->filterResonanceSlider.get(), 9.0, 1.0},
+        {panel->complexitySlider.get(), 0.9, 0.4},
     };
 
     for (const auto& reset : resets)
@@ -199,10 +183,10 @@ TEST_F (ControlPanelMirrorTest, AltClickOrDoubleClickSetsEachSlidersValueInOneSt
             manager,
             [&]
             {
-                mouse.moveTo (slider);
-                mouse.press (static_cast<juce::ModifierKeys::Flags> (juce::ModifierKeys::leftButtonModifier |
-                                                                     juce::ModifierKeys::altModifier));
-                mouse.release();
+                mouse->moveTo (slider);
+                mouse->press (static_cast<juce::ModifierKeys::Flags> (juce::ModifierKeys::leftButtonModifier |
+                                                                      juce::ModifierKeys::altModifier));
+                mouse->release();
                 juce::ModifierKeys::currentModifiers =
                     juce::ModifierKeys::currentModifiers.withoutFlags (juce::ModifierKeys::altModifier);
             });
@@ -215,14 +199,14 @@ TEST_F (ControlPanelMirrorTest, AltClickOrDoubleClickSetsEachSlidersValueInOneSt
 
     // A double-click: the first click is a press on the slider of its own (the bar takes the value
     // under the mouse), the second sets the value.
-    auto& frequency = *panel.filterFrequencySlider;
+    auto& frequency = *panel->filterFrequencySlider;
     frequency.setValue (500.0, juce::sendNotificationSync);
-    mouse.setEventSpacing (20);
-    mouse.moveTo (frequency, {frequency.getPositionOfValue (500.0), 10.0f});
-    mouse.press();
-    mouse.release();
-    mouse.press();
-    mouse.release();
+    mouse->setEventSpacing (20);
+    mouse->moveTo (frequency, {frequency.getPositionOfValue (500.0), 10.0f});
+    mouse->press();
+    mouse->release();
+    mouse->press();
+    mouse->release();
     EXPECT_EQ (frequency.getValue(), 17000.0);
     EXPECT_EQ (sequencer.filterFrequency.get(), 17000.0f);
     manager.actionManager.undo();

@@ -23,41 +23,14 @@ struct SequenceEvents : KXSequencer::Listener
     int updates = 0;
 };
 
-struct ControlPanelTest : ::testing::Test
+using ControlPanelTest = KXTest::ControlPanelFixture;
+
+struct ShownControlPanelTest : KXTest::ShownControlPanelFixture
 {
-    ~ControlPanelTest() override { KXTest::pumpMessages(); }
-
-    KXTest::Instance instance;
-    KXManager& manager = instance.manager;
-    KXSequencer& sequencer = *manager.sequencer;
-};
-
-/** The panel at the size of the worked example, shown in a window for the desktop's mouse. */
-struct ShownControlPanelTest : ControlPanelTest
-{
-    void SetUp() override
-    {
-        KX_SKIP_WITHOUT_DISPLAY();
-        panel = std::make_unique<KXControlPanel> (manager);
-        window = std::make_unique<KXTest::PanelWindow> (*panel, juce::Rectangle<int> (0, 0, 1000, 400));
-        mouse = std::make_unique<KXTest::DesktopMouse> (*window);
-    }
-
-    void TearDown() override
-    {
-        mouse.reset();
-        window.reset();
-        panel.reset();
-    }
-
     int stepsOfClick (juce::Component& control)
     {
-        return KXTest::undoStepsOf (manager, [&] { mouse->click (control); });
+        return stepsOf ([&] { mouse->click (control); });
     }
-
-    std::unique_ptr<KXControlPanel> panel;
-    std::unique_ptr<KXTest::PanelWindow> window;
-    std::unique_ptr<KXTest::DesktopMouse> mouse;
 };
 } // namespace
 

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/KXControlPanel.h"
+#include "editor/KXEditorTestSupport.h"
 #include "manager/KXManager.h"
+#include "support/KXDesktopMouse.h"
+#include "support/KXDisplay.h"
+#include "support/KXTestInstance.h"
 
 namespace KXTest
 {
@@ -66,5 +73,41 @@ struct ControlNotifications : juce::Slider::Listener, juce::ComboBox::Listener, 
     }
 
     int count = 0;
+};
+
+/** One instance for the control panel's tests. */
+struct ControlPanelFixture : ::testing::Test
+{
+    ~ControlPanelFixture() override { pumpMessages(); }
+
+    int stepsOf (const std::function<void()>& gesture) { return undoStepsOf (manager, gesture); }
+
+    Instance instance;
+    KXManager& manager = instance.manager;
+    KXSequencer& sequencer = *manager.sequencer;
+};
+
+/** A panel at the worked example's size (1000 x 400) in a shown window, for the desktop's mouse;
+    skipped without a display. */
+struct ShownControlPanelFixture : ControlPanelFixture
+{
+    void SetUp() override
+    {
+        KX_SKIP_WITHOUT_DISPLAY();
+        panel = std::make_unique<KXControlPanel> (manager);
+        window = std::make_unique<PanelWindow> (*panel, juce::Rectangle<int> (0, 0, 1000, 400));
+        mouse = std::make_unique<DesktopMouse> (*window);
+    }
+
+    void TearDown() override
+    {
+        mouse.reset();
+        window.reset();
+        panel.reset();
+    }
+
+    std::unique_ptr<KXControlPanel> panel;
+    std::unique_ptr<PanelWindow> window;
+    std::unique_ptr<DesktopMouse> mouse;
 };
 } // namespace KXTest

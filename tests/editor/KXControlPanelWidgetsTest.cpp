@@ -13,50 +13,19 @@
 
 namespace
 {
-struct WidgetsTest : ::testing::Test
+/** Feeds the output meters one chunk whose channels peak at these gains. */
+void feedMeters (KXProcessor& processor, std::vector<float> peaks, int numSamples = 64)
 {
-    ~WidgetsTest() override { KXTest::pumpMessages(); }
+    juce::AudioBuffer<float> buffer (static_cast<int> (peaks.size()), numSamples);
+    buffer.clear();
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        buffer.setSample (channel, 10, peaks[static_cast<size_t> (channel)]);
 
-    /** Feeds the output meters one chunk whose channels peak at these gains. */
-    void feedMeters (std::vector<float> peaks, int numSamples = 64)
-    {
-        juce::AudioBuffer<float> buffer (static_cast<int> (peaks.size()), numSamples);
-        buffer.clear();
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            buffer.setSample (channel, 10, peaks[static_cast<size_t> (channel)]);
+    processor.levelMeters.update (juce::dsp::AudioBlock<const float> (buffer));
+}
 
-        instance.processor.levelMeters.update (juce::dsp::AudioBlock<const float> (buffer));
-    }
-
-    KXTest::Instance instance;
-    KXManager& manager = instance.manager;
-    KXSequencer& sequencer = *manager.sequencer;
-};
-
-/** The control panel at the worked example's size in a shown window, for the desktop's mouse. */
-struct ShownWidgetsTest : WidgetsTest
-{
-    void SetUp() override
-    {
-        KX_SKIP_WITHOUT_DISPLAY();
-        panel = std::make_unique<KXControlPanel> (manager);
-        window = std::make_unique<KXTest::PanelWindow> (*panel, juce::Rectangle<int> (0, 0, 1000, 400));
-        mouse = std::make_unique<KXTest::DesktopMouse> (*window);
-    }
-
-    void TearDown() override
-    {
-        mouse.reset();
-        window.reset();
-        panel.reset();
-    }
-
-    int stepsOf (const std::function<void()>& gesture) { return KXTest::undoStepsOf (manager, gesture); }
-
-    std::unique_ptr<KXControlPanel> panel;
-    std::unique_ptr<KXTest::PanelWindow> window;
-    std::unique_ptr<KXTest::DesktopMouse> mouse;
-};
+using WidgetsTest = KXTest::ControlPanelFixture;
+using ShownWidgetsTest = KXTest::ShownControlPanelFixture;
 
 /** Counts clicks reported by a button. */
 struct Clicks : juce::Button::Listener
@@ -122,9 +91,9 @@ TEST_F (WidgetsTest, TheDiceShowsTheMetersAsLinearGainsWhileShowing)
 
     // The meters fall to silence first, then jump to the louder chunk at once.
     instance.processor.levelMeters.prepare (44100.0);
-    feedMeters ({0.0f, 0.0f});
-    feedMeters ({0.0f, 0.0f}, 44100);
-    feedMeters ({0.5f, 0.0f});
+    feedMeters (instance.processor, {0.0f, 0.0f});
+    feedMeters (instance.processor, {0.0f, 0.0f}, 44100);
+    feedMeters (instance.processor, {0.5f, 0.0f});
 
     // Not on screen, the dice leaves the meters alone.
     dice.timerCallback();
@@ -136,7 +105,7 @@ TEST_F (WidgetsTest, TheDiceShowsTheMetersAsLinearGainsWhileShowing)
     EXPECT_EQ (dice.rightLevel, 0.0f);
 
     // Mono output: the processor holds the right meter at silence, so that half stays dark.
-    feedMeters ({0.8f});
+    feedMeters (instance.processor, {0.8f});
     dice.timerCallback();
     EXPECT_NEAR (dice.leftLevel, 0.8f, 1.0e-5f);
     EXPECT_EQ (dice.rightLevel, 0.0f);

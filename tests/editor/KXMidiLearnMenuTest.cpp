@@ -213,7 +213,6 @@ protected:
 
         place (dice, *editor->controlPanel, KXParametersIDs::generateRemixes);
         place (unnamed, *editor->controlPanel, {});
-        place (slot, *editor->bottomPanel, "quick_Preset_7");
         place (step, *editor->sequencerPanel, "Sequencer_Step");
         place (headerControl, *editor->headerPanel, KXParametersIDs::transportPlay);
         slotChild.setComponentID ("nested_Control");
@@ -266,7 +265,8 @@ protected:
 
     KXTest::HeadlessWindow window;
     std::unique_ptr<KXEditor> editor = std::make_unique<KXEditor> (instance.processor);
-    juce::Component dice, unnamed, slot, slotChild, step, headerControl;
+    juce::Component dice, unnamed, slotChild, step, headerControl;
+    juce::Component& slot = *editor->bottomPanel->quickPresetButtons[6]; // "quick_Preset_7"
     KXTest::DesktopMouse mouse{window};
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "KXMenusGallery.h"
 #include "KXWidgetGallery.h"
+#include "editor/KXBottomPanel.h"
 #include "editor/KXControlPanel.h"
 #include "editor/KXEditor.h"
 #include "editor/KXHeaderPanel.h"
@@ -73,6 +74,16 @@ KXManager& KXRenderContext::manager()
     return processor().manager;
 }
 
+namespace
+{
+/** The bottom panel in one of its two modes, which the instance keeps. */
+std::unique_ptr<juce::Component> makeBottomPanel (KXRenderContext& context, bool pads)
+{
+    context.manager().setShowDensityTriggerPads (pads);
+    return std::make_unique<KXBottomPanel> (context.manager());
+}
+} // namespace
+
 // To add a component, add one line: its name, its usual size and how to build it.
 const std::vector<KXRenderEntry>& renderCatalogue()
 {
@@ -95,6 +106,8 @@ const std::vector<KXRenderEntry>& renderCatalogue()
         {"info-panel", 1067, 732, [] (KXRenderContext&) { return std::make_unique<KXInfoPanel>(); }},
         {"settings-panel", 1067, 732,
          [] (KXRenderContext& c) { return std::make_unique<KXSettingsPanel> (c.manager()); }},
+        {"bottom-panel", 1035, 82, [] (KXRenderContext& c) { return makeBottomPanel (c, false); }},
+        {"bottom-panel-pads", 1035, 82, [] (KXRenderContext& c) { return makeBottomPanel (c, true); }},
     };
     return entries;
 }
