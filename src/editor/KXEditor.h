@@ -8,6 +8,7 @@
 #include "editor/KXBottomPanel.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
+#include "editor/KXLibraryPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "gui_kit/KXPopupLAF.h"
@@ -78,7 +79,7 @@ public:
     std::unique_ptr<juce::Component> sequencerPanel;
     std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
-    std::unique_ptr<juce::Component> libraryPanel;
+    std::unique_ptr<KXLibraryPanel> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;
 
     KXPopupLAF popupLAF;
