@@ -63,7 +63,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     controlPanel->addMouseListener (this, true);
     addAndMakeVisible (*controlPanel);
 
-    sequencerPanel = std::make_unique<juce::Component>();
+    sequencerPanel = std::make_unique<KXSequencerPanel> (manager);
     addAndMakeVisible (*sequencerPanel);
 
     bottomPanel = std::make_unique<KXBottomPanel> (manager);

@@ -9,6 +9,7 @@
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXLibraryPanel.h"
+#include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "gui_kit/KXPopupLAF.h"
@@ -76,7 +77,7 @@ public:
     // Each panel is an empty component holding its place until the panel itself is built.
     std::unique_ptr<KXHeaderPanel> headerPanel;
     std::unique_ptr<juce::Component> controlPanel;
-    std::unique_ptr<juce::Component> sequencerPanel;
+    std::unique_ptr<KXSequencerPanel> sequencerPanel;
     std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
     std::unique_ptr<KXLibraryPanel> libraryPanel;

@@ -55,7 +55,7 @@ void KXRangeBar::setSpan (int newMin, int newMax, juce::NotificationType notific
     max = last;
     repaint();
 
-    if (notification != juce::sendNotification)
+    if (notification == juce::dontSendNotification)
         return;
 
     openUndoStep();
@@ -72,7 +72,7 @@ void KXRangeBar::setMin (std::uint8_t newMin, juce::NotificationType notificatio
     min = first;
     repaint();
 
-    if (notification != juce::sendNotification)
+    if (notification == juce::dontSendNotification)
         return;
 
     openUndoStep();
@@ -89,7 +89,7 @@ void KXRangeBar::setMax (std::uint8_t newMax, juce::NotificationType notificatio
     max = last;
     repaint();
 
-    if (notification != juce::sendNotification)
+    if (notification == juce::dontSendNotification)
         return;
 
     openUndoStep();

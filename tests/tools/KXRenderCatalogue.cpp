@@ -7,8 +7,39 @@
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXLibraryPanel.h"
+#include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "engine/KXProcessor.h"
+
+namespace
+{
+/** Sequences with every height, a few locks, a played range inside the length, two random
+    ranges and a play position, so that the sequencer panel shows all it can. */
+void showVariedSequence (KXSequencer& sequencer)
+{
+    constexpr std::uint8_t left[16] = {16, 1, 4, 9, 12, 2, 7, 16, 3, 11, 5, 1, 14, 8, 6, 10};
+    constexpr std::uint8_t right[16] = {2, 13, 6, 1, 16, 9, 4, 10, 15, 1, 7, 12, 3, 16, 5, 8};
+
+    for (std::uint8_t i = 0; i < 16; ++i)
+    {
+        sequencer.setStep (0, i, KXStep{false, i == 3 || i == 12, left[i]}, false);
+        sequencer.setStep (1, i, KXStep{false, i == 7, right[i]}, i == 15);
+    }
+
+    sequencer.setSequenceRange ({2, 13});
+    sequencer.setRandomRange (0, {1, 9}, true);
+    sequencer.setRandomRange (1, {4, 12}, true);
+    sequencer.currentStep = 6.5;
+    sequencer.playPosition = 0.42;
+}
+
+/** The play line as the strips' timer would show it after its first tick. */
+void showPlayLine (KXSequencerPanel& panel)
+{
+    panel.leftSliders->timerCallback();
+    panel.rightSliders->timerCallback();
+}
+} // namespace
 
 KXRenderContext::KXRenderContext() = default;
 
@@ -54,6 +85,22 @@ const std::vector<KXRenderEntry>& renderCatalogue()
          [] (KXRenderContext& c) { return std::make_unique<KXTransportComponent> (c.manager()); }},
         {"preset-controller", 323, 60,
          [] (KXRenderContext& c) { return std::make_unique<KXPresetController> (c.manager()); }},
+        {"sequencer-panel", 1035, 416,
+         [] (KXRenderContext& c)
+         {
+             showVariedSequence (*c.manager().sequencer);
+             auto panel = std::make_unique<KXSequencerPanel> (c.manager());
+             showPlayLine (*panel);
+             return panel;
+         }},
+        {"editor-sequence", 1067, 800,
+         [] (KXRenderContext& c)
+         {
+             showVariedSequence (*c.manager().sequencer);
+             auto editor = std::make_unique<KXEditor> (c.processor());
+             showPlayLine (*editor->sequencerPanel);
+             return editor;
+         }},
         {"info-panel", 1067, 732, [] (KXRenderContext&) { return std::make_unique<KXInfoPanel>(); }},
         {"settings-panel", 1067, 732,
          [] (KXRenderContext& c) { return std::make_unique<KXSettingsPanel> (c.manager()); }},
