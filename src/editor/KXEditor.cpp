@@ -59,7 +59,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     addAndMakeVisible (*headerPanel);
 
     // The MIDI-learn menu is offered on the controls of these two panels only.
-    controlPanel = std::make_unique<juce::Component>();
+    controlPanel = std::make_unique<KXControlPanel> (manager);
     controlPanel->addMouseListener (this, true);
     addAndMakeVisible (*controlPanel);
 

@@ -6,6 +6,7 @@
 
 #include "editor/KXBackgroundComponent.h"
 #include "editor/KXBottomPanel.h"
+#include "editor/KXControlPanel.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSequencerPanel.h"
@@ -75,7 +76,7 @@ public:
 
     // Each panel is an empty component holding its place until the panel itself is built.
     std::unique_ptr<KXHeaderPanel> headerPanel;
-    std::unique_ptr<juce::Component> controlPanel;
+    std::unique_ptr<KXControlPanel> controlPanel;
     std::unique_ptr<KXSequencerPanel> sequencerPanel;
     std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;

@@ -230,12 +230,15 @@ protected:
         KXTest::pumpMessages();
     }
 
-    static void place (juce::Component& control, juce::Component& panel, const juce::String& id)
+    /** Side by side along the top of their panels, over whatever the panels show there. */
+    void place (juce::Component& control, juce::Component& panel, const juce::String& id)
     {
         control.setComponentID (id);
         panel.addAndMakeVisible (control);
-        control.setBounds (20 + 60 * panel.getNumChildComponents(), 5, 40, 30);
+        control.setBounds (20 + 60 * ++placed, 5, 40, 30);
     }
+
+    int placed = 0;
 
     /** Clicks the control; a menu opens at the release. The message loop is not run meanwhile:
         the framework closes a menu at its first check when no window of this process has had
@@ -297,7 +300,10 @@ TEST_F (EditorMenuFixture, NoMenuForLeftClicksUnnamedControlsOrOtherPanels)
         EXPECT_FALSE (closeMenu()) << control->getComponentID();
     }
 
-    rightClick (*editor->controlPanel);
+    // A corner of the control panel where no control lies.
+    mouse.moveTo (*editor->controlPanel, {2.0f, 2.0f});
+    mouse.press (juce::ModifierKeys::rightButtonModifier);
+    mouse.release();
     EXPECT_FALSE (closeMenu()) << "the panel itself has no ID";
     EXPECT_FALSE (mappings().learnActive);
 }

@@ -343,3 +343,24 @@ TEST_F (PresetControllerTest, InTheWindowTheTogglesSwitchToTheLibraryAndBack)
     EXPECT_FALSE (editor->libraryPanel->isVisible()) << "a load closes the library";
     EXPECT_TRUE (editor->controlPanel->isVisible());
 }
+
+TEST_F (PresetControllerTest, WithNoPresetsAtAllNextAndPreviousDoNothing)
+{
+    mouse.reset();
+    window.reset();
+    controller.reset();
+    instance.reset();
+    KXTest::removePresetFolders();
+
+    instance = instanceWithUserPresets ({});
+    ASSERT_TRUE (library().presetNames.isEmpty());
+    KXPresetController empty (manager());
+    KXTest::PanelWindow emptyWindow (empty, {40, 40, 646, 120});
+    KXTest::DesktopMouse emptyMouse (emptyWindow);
+
+    emptyMouse.click (*empty.nextButton);
+    emptyMouse.click (*empty.previousButton);
+    EXPECT_EQ (empty.nameButton->getButtonText(), "No Preset Loaded");
+    EXPECT_FALSE (empty.favoriteButton->getToggleState());
+    EXPECT_TRUE (KXTest::popupTypes (manager()).empty());
+}

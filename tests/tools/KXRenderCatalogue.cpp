@@ -3,12 +3,60 @@
 #include "KXMenusGallery.h"
 #include "KXWidgetGallery.h"
 #include "editor/KXBottomPanel.h"
+#include "editor/KXControlPanel.h"
 #include "editor/KXEditor.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
 #include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "engine/KXProcessor.h"
+#include "foundation/KXColours.h"
+
+namespace
+{
+/** A panel over the part of the window's panel gradient it lies on. */
+class KXOnBackdrop : public juce::Component
+{
+public:
+    explicit KXOnBackdrop (std::unique_ptr<juce::Component> panelToShow) : panel (std::move (panelToShow))
+    {
+        addAndMakeVisible (*panel);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setGradientFill (juce::ColourGradient::vertical (KXColours::mainPanelTopGradient, 0.0f,
+                                                           KXColours::mainPanelBottomGradient,
+                                                           static_cast<float> (getHeight())));
+        g.fillAll();
+    }
+
+    void resized() override { panel->setBounds (getLocalBounds()); }
+
+private:
+    std::unique_ptr<juce::Component> panel;
+};
+
+/** The control panel with the filter on or off; with it on, infinity is on too while the
+    transport plays, the third pass shows and the meters stand at different levels. */
+std::unique_ptr<juce::Component> makeControlPanel (KXRenderContext& context, bool busy)
+{
+    auto& manager = context.manager();
+    auto& sequencer = *manager.sequencer;
+    sequencer.setFilterActive (busy, false);
+    sequencer.setInfinityActive (busy, false);
+    sequencer.setInfinitySteps (busy ? 4 : 1, false);
+    sequencer.setMotion (busy ? KXMotion::pingPong : KXMotion::forward, false);
+    sequencer.infinityCounter = busy ? 2 : 0;
+    manager.playhead.setPlaying (busy, false);
+
+    auto panel = std::make_unique<KXControlPanel> (manager);
+    panel->dice->leftLevel = busy ? 0.8f : 0.0f;
+    panel->dice->rightLevel = busy ? 0.35f : 0.0f;
+    panel->infinity->timerCallback();
+    return std::make_unique<KXOnBackdrop> (std::move (panel));
+}
+} // namespace
 
 namespace
 {
@@ -79,6 +127,8 @@ const std::vector<KXRenderEntry>& renderCatalogue()
         {"combo-boxes", 760, 420, [] (KXRenderContext&) { return std::make_unique<KXComboBoxesGallery>(); }},
         {"tooltips", 760, 240, [] (KXRenderContext&) { return std::make_unique<KXTooltipsGallery>(); }},
         {"editor", 1067, 800, [] (KXRenderContext& c) { return std::make_unique<KXEditor> (c.processor()); }},
+        {"control-panel", 1035, 210, [] (KXRenderContext& c) { return makeControlPanel (c, false); }},
+        {"control-panel-busy", 1035, 210, [] (KXRenderContext& c) { return makeControlPanel (c, true); }},
         {"header", 1035, 60, [] (KXRenderContext& c) { return std::make_unique<KXHeaderPanel> (c.manager()); }},
         {"transport", 140, 60,
          [] (KXRenderContext& c) { return std::make_unique<KXTransportComponent> (c.manager()); }},
