@@ -56,12 +56,6 @@ int truncated (float part, int size)
     return static_cast<int> (part * static_cast<float> (size));
 }
 
-juce::String toolTipFor (const juce::String& id)
-{
-    const auto found = KXToolTips::toolTipsForIDs.find (id);
-    return found != KXToolTips::toolTipsForIDs.end() ? found->second : juce::String();
-}
-
 bool flag (const juce::Component& component, const juce::Identifier& property)
 {
     return static_cast<bool> (component.getProperties().getWithDefault (property, false));
@@ -117,14 +111,14 @@ KXBottomPanel::KXBottomPanel (KXManager& instanceManager)
     addDrawableButton (remixButton, "create_remixes_on", "create_remixes_off");
     remixButton->imageMarginPercent = 32;
     remixButton->setComponentID (KXParametersIDs::generateRemixes);
-    remixButton->setTooltip (toolTipFor (KXParametersIDs::generateRemixes));
+    remixButton->setTooltip (KXToolTips::textFor (KXParametersIDs::generateRemixes));
     remixButton->setLookAndFeel (&drawableButtonLAF);
     remixButton->onClick = [this] { runAsOneUndoStep ([this] { library.generateRemixes(); }); };
 
     addDrawableButton (clearAllButton, "library_clear_on", "library_clear_off");
     clearAllButton->imageMarginPercent = 28;
     clearAllButton->setComponentID (KXParametersIDs::clearAllQuickPresets);
-    clearAllButton->setTooltip (toolTipFor (KXParametersIDs::clearAllQuickPresets));
+    clearAllButton->setTooltip (KXToolTips::textFor (KXParametersIDs::clearAllQuickPresets));
     clearAllButton->setLookAndFeel (&drawableButtonLAF);
     clearAllButton->onClick = [this] { runAsOneUndoStep ([this] { library.clearAllQuickPresets(); }); };
 
@@ -180,7 +174,7 @@ KXBottomPanel::KXBottomPanel (KXManager& instanceManager)
     padsSwitch->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     padsSwitch->setClickingTogglesState (true);
     padsSwitch->setComponentID (KXParametersIDs::showDensityTriggerPads);
-    padsSwitch->setTooltip (toolTipFor (KXParametersIDs::showDensityTriggerPads));
+    padsSwitch->setTooltip (KXToolTips::textFor (KXParametersIDs::showDensityTriggerPads));
     padsSwitch->onClick = [this] { manager.setShowDensityTriggerPads (padsSwitch->getToggleState()); };
     addAndMakeVisible (*padsSwitch);
 
@@ -360,7 +354,7 @@ void KXBottomPanel::showDensityMomentaryPadsChanged (bool pads)
     padsSwitch->startTimer (switchSlideIntervalMs);
 
     const auto& baseId = pads ? KXParametersIDs::momentaryDensity1 : KXParametersIDs::quickPreset1;
-    const auto tooltip = toolTipFor (baseId);
+    const auto tooltip = KXToolTips::textFor (baseId);
     const bool padNotesMode = manager.showDensityTriggerPads;
 
     for (int i = 0; i < numSlots; ++i)

@@ -70,7 +70,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     bottomPanel->addMouseListener (this, true);
     addAndMakeVisible (*bottomPanel);
 
-    libraryPanel = std::make_unique<juce::Component>();
+    libraryPanel = std::make_unique<KXLibraryPanel> (manager);
     addChildComponent (*libraryPanel);
 
     settingsPanel = std::make_unique<KXSettingsPanel> (manager);
@@ -243,12 +243,15 @@ void KXEditor::extraPanelChanged (KXExtraPanel panel)
     libraryPanel->setVisible (manager.showLibrary);
 }
 
-void KXEditor::showLibraryChanged (bool show, bool)
+void KXEditor::showLibraryChanged (bool show, bool focusName)
 {
     controlPanel->setVisible (!show);
     sequencerPanel->setVisible (!show);
     bottomPanel->setVisible (!show);
     libraryPanel->setVisible (show);
+
+    if (show)
+        libraryPanel->prepareToShow (focusName);
 }
 
 // The tooltip window is shared, so the last window to report decides for them all.

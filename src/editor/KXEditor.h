@@ -9,6 +9,7 @@
 #include "editor/KXControlPanel.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
+#include "editor/KXLibraryPanel.h"
 #include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
@@ -80,7 +81,7 @@ public:
     std::unique_ptr<KXSequencerPanel> sequencerPanel;
     std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
-    std::unique_ptr<juce::Component> libraryPanel;
+    std::unique_ptr<KXLibraryPanel> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;
 
     KXPopupLAF popupLAF;

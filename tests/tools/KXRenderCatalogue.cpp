@@ -7,6 +7,7 @@
 #include "editor/KXEditor.h"
 #include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
+#include "editor/KXLibraryPanel.h"
 #include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "engine/KXProcessor.h"
@@ -155,6 +156,14 @@ const std::vector<KXRenderEntry>& renderCatalogue()
          [] (KXRenderContext& c) { return std::make_unique<KXSettingsPanel> (c.manager()); }},
         {"bottom-panel", 1035, 82, [] (KXRenderContext& c) { return makeBottomPanel (c, false); }},
         {"bottom-panel-pads", 1035, 82, [] (KXRenderContext& c) { return makeBottomPanel (c, true); }},
+        {"library-panel", 1067, 732,
+         [] (KXRenderContext& c) { return std::make_unique<KXLibraryPanel> (c.manager()); }},
+        {"editor-library", 1067, 800,
+         [] (KXRenderContext& c)
+         {
+             c.manager().setShowLibrary (true, false);
+             return std::make_unique<KXEditor> (c.processor());
+         }},
     };
     return entries;
 }
