@@ -55,22 +55,22 @@ KXEditor::KXEditor (KXProcessor& owner)
     backgroundComponent = std::make_unique<KXBackgroundComponent>();
     addAndMakeVisible (*backgroundComponent);
 
-    headerPanel = std::make_unique<juce::Component>();
+    headerPanel = std::make_unique<KXHeaderPanel> (manager);
     addAndMakeVisible (*headerPanel);
 
     // The MIDI-learn menu is offered on the controls of these two panels only.
-    controlPanel = std::make_unique<juce::Component>();
+    controlPanel = std::make_unique<KXControlPanel> (manager);
     controlPanel->addMouseListener (this, true);
     addAndMakeVisible (*controlPanel);
 
-    sequencerPanel = std::make_unique<juce::Component>();
+    sequencerPanel = std::make_unique<KXSequencerPanel> (manager);
     addAndMakeVisible (*sequencerPanel);
 
-    bottomPanel = std::make_unique<juce::Component>();
+    bottomPanel = std::make_unique<KXBottomPanel> (manager);
     bottomPanel->addMouseListener (this, true);
     addAndMakeVisible (*bottomPanel);
 
-    libraryPanel = std::make_unique<juce::Component>();
+    libraryPanel = std::make_unique<KXLibraryPanel> (manager);
     addChildComponent (*libraryPanel);
 
     settingsPanel = std::make_unique<KXSettingsPanel> (manager);
@@ -91,6 +91,7 @@ KXEditor::KXEditor (KXProcessor& owner)
     editorHeightChanged (manager.editorHeight);
 
     popupMenu = std::make_unique<juce::PopupMenu>();
+    popupLAF.sizeItemsToText = true;
     popupMenu->setLookAndFeel (&popupLAF);
 
     toolTipsActiveChanged (manager.toolTipsActive);
@@ -231,6 +232,10 @@ void KXEditor::extraPanelChanged (KXExtraPanel panel)
 {
     const bool mainControls = panel == KXExtraPanel::none;
     settingsPanel->setVisible (panel == KXExtraPanel::settings);
+
+    // Devices come and go while the panel is hidden (only the standalone program has any).
+    if (panel == KXExtraPanel::settings)
+        settingsPanel->refreshAudioDevices();
     controlPanel->setVisible (mainControls);
     sequencerPanel->setVisible (mainControls);
     bottomPanel->setVisible (mainControls);
@@ -238,15 +243,25 @@ void KXEditor::extraPanelChanged (KXExtraPanel panel)
     libraryPanel->setVisible (manager.showLibrary);
 }
 
-void KXEditor::showLibraryChanged (bool show, bool)
+void KXEditor::showLibraryChanged (bool show, bool focusName)
 {
     controlPanel->setVisible (!show);
     sequencerPanel->setVisible (!show);
     bottomPanel->setVisible (!show);
     libraryPanel->setVisible (show);
+
+    if (show)
+        libraryPanel->prepareToShow (focusName);
 }
 
-void KXEditor::toolTipsActiveChanged (bool) {}
+// The tooltip window is shared, so the last window to report decides for them all.
+void KXEditor::toolTipsActiveChanged (bool active)
+{
+    tooltipWindow->toolTipsActive = active;
+
+    if (!active)
+        tooltipWindow->hideTip();
+}
 
 void KXEditor::showPopupForComponent (const juce::MouseEvent& e)
 {

@@ -5,9 +5,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/KXBackgroundComponent.h"
+#include "editor/KXBottomPanel.h"
+#include "editor/KXControlPanel.h"
+#include "editor/KXHeaderPanel.h"
 #include "editor/KXInfoPanel.h"
+#include "editor/KXLibraryPanel.h"
+#include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
 #include "gui_kit/KXDefaultLAF.h"
+#include "gui_kit/KXPopupLAF.h"
+#include "gui_kit/KXTooltipWindow.h"
 #include "manager/KXManager.h"
 
 class KXProcessor;
@@ -64,18 +71,20 @@ public:
     KXProcessor& processorRef;
     KXManager& manager;
 
+    /** One tooltip window for every open window of the process. */
+    juce::SharedResourcePointer<KXTooltipWindow> tooltipWindow;
     KXDefaultLAF defaultLAF;
 
     // Each panel is an empty component holding its place until the panel itself is built.
-    std::unique_ptr<juce::Component> headerPanel;
-    std::unique_ptr<juce::Component> controlPanel;
-    std::unique_ptr<juce::Component> sequencerPanel;
-    std::unique_ptr<juce::Component> bottomPanel;
+    std::unique_ptr<KXHeaderPanel> headerPanel;
+    std::unique_ptr<KXControlPanel> controlPanel;
+    std::unique_ptr<KXSequencerPanel> sequencerPanel;
+    std::unique_ptr<KXBottomPanel> bottomPanel;
     std::unique_ptr<KXInfoPanel> infoPanel;
-    std::unique_ptr<juce::Component> libraryPanel;
+    std::unique_ptr<KXLibraryPanel> libraryPanel;
     std::unique_ptr<KXSettingsPanel> settingsPanel;
 
-    juce::LookAndFeel_V4 popupLAF;
+    KXPopupLAF popupLAF;
     std::unique_ptr<juce::PopupMenu> popupMenu;
     std::unique_ptr<KXBackgroundComponent> backgroundComponent;
 

@@ -3,10 +3,45 @@
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
 #include "foundation/KXGlobal.h"
+#include "foundation/KXImages.h"
+#include "standalone/KXStandaloneHolder.h"
+
+namespace
+{
+// Only the standalone program has devices of its own to choose.
+bool isStandalone()
+{
+    return juce::JUCEApplicationBase::isStandaloneApp();
+}
+
+int rounded (float value)
+{
+    return juce::roundToInt (value);
+}
+} // namespace
 
 KXSettingsPanel::KXSettingsPanel (KXManager& instanceManager)
     : manager (instanceManager), midiManager (&instanceManager.midiManager)
 {
+    textButtonLAF.fontPercent = 25.0f;
+    textButtonLAF.onColour = KXColours::buttonActive;
+    textButtonLAF.offColour = KXColours::selectedItem;
+
+    if (isStandalone())
+    {
+        audioDeviceComboBox = std::make_unique<juce::ComboBox> (juce::String());
+        audioDeviceComboBox->setJustificationType (juce::Justification::centred);
+        audioDeviceComboBox->setLookAndFeel (&comboBoxLAF);
+        audioDeviceComboBox->addListener (this);
+        addAndMakeVisible (*audioDeviceComboBox);
+
+        midiInputsListModel = std::make_unique<MidiInputsListModel> (this, midiManager);
+        midiInputsListBox = std::make_unique<juce::ListBox> ("midiInputs", midiInputsListModel.get());
+        midiInputsListBox->setColour (juce::ListBox::outlineColourId, juce::Colour (0x00000000));
+        midiInputsListBox->setColour (juce::ListBox::backgroundColourId, KXColours::background);
+        addAndMakeVisible (*midiInputsListBox);
+    }
+
     toolTipsButton = makeToggle ([this] (bool active) { manager.setToolTipsActive (active); });
     ignoreMidiInputButton =
         makeToggle ([this] (bool active) { manager.midiMappingsManager->setIgnoreMidiInputActive (active); });
@@ -45,6 +80,10 @@ KXSettingsPanel::~KXSettingsPanel()
     manager.midiMappingsManager->listeners.remove (this);
 
     triggerRootComboBox->setLookAndFeel (nullptr);
+
+    if (audioDeviceComboBox != nullptr)
+        audioDeviceComboBox->setLookAndFeel (nullptr);
+
     ignoreMidiInputButton->setLookAndFeel (nullptr);
     toolTipsButton->setLookAndFeel (nullptr);
 }
@@ -73,6 +112,12 @@ void KXSettingsPanel::addLabel (std::unique_ptr<juce::Label>& label, const juce:
 //==============================================================================
 void KXSettingsPanel::comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged)
 {
+    if (isStandalone() && comboBoxThatHasChanged != nullptr && comboBoxThatHasChanged == audioDeviceComboBox.get())
+    {
+        chooseAudioDevice();
+        return;
+    }
+
     if (comboBoxThatHasChanged != triggerRootComboBox.get())
         return;
 
@@ -100,9 +145,165 @@ void KXSettingsPanel::ignoreMidiInputActiveChanged (bool active)
     mirrorToggle (*ignoreMidiInputButton, active);
 }
 
-void KXSettingsPanel::midiInputsUpdated() {}
+void KXSettingsPanel::midiInputsUpdated()
+{
+    if (isStandalone() && midiInputsListBox != nullptr)
+        midiInputsListBox->updateContent();
+}
 
-void KXSettingsPanel::midiConnectionsUpdated() {}
+void KXSettingsPanel::midiConnectionsUpdated()
+{
+    if (isStandalone() && midiInputsListBox != nullptr)
+        midiInputsListBox->updateContent();
+}
+
+//==============================================================================
+void KXSettingsPanel::setStandaloneHolder (KXStandaloneHolder* holder)
+{
+    standaloneHolder = holder;
+    deviceManager = holder != nullptr ? &holder->deviceManager : nullptr;
+}
+
+void KXSettingsPanel::refreshAudioDevices()
+{
+    if (!isStandalone() || standaloneHolder == nullptr || deviceManager == nullptr || audioDeviceComboBox == nullptr)
+        return;
+
+    audioDeviceComboBox->clear (juce::dontSendNotification);
+    deviceTypeNames.clear();
+
+    int firstId = 1;
+
+    for (auto* type : deviceManager->getAvailableDeviceTypes())
+    {
+        deviceTypeNames.add (type->getTypeName());
+
+        if (type->getTypeName().isNotEmpty())
+            audioDeviceComboBox->addSectionHeading (type->getTypeName());
+
+        type->scanForDevices();
+        const auto names = type->getDeviceNames (false);
+
+        for (int i = 0; i < juce::jmin (names.size(), maxDevicesPerType); ++i)
+            audioDeviceComboBox->addItem (names[i], firstId + i);
+
+        firstId += maxDevicesPerType;
+    }
+
+    showOpenAudioDevice();
+}
+
+void KXSettingsPanel::chooseAudioDevice()
+{
+    const auto selectedId = audioDeviceComboBox->getSelectedId();
+
+    // An empty selection names no device.
+    if (deviceManager == nullptr || selectedId < 1)
+        return;
+
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = audioDeviceComboBox->getText();
+
+    deviceManager->setCurrentAudioDeviceType (deviceTypeNames[(selectedId - 1) / maxDevicesPerType], true);
+    deviceManager->setAudioDeviceSetup (setup, true);
+
+    // A device that did not open must not look chosen: the box shows what plays.
+    showOpenAudioDevice();
+}
+
+void KXSettingsPanel::showOpenAudioDevice()
+{
+    int openId = 0;
+
+    if (auto* open = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr)
+    {
+        const auto typeIndex = deviceTypeNames.indexOf (open->getTypeName());
+        const auto firstId = 1 + maxDevicesPerType * typeIndex;
+
+        for (int i = 0; typeIndex >= 0 && i < audioDeviceComboBox->getNumItems() && openId == 0; ++i)
+        {
+            const auto id = audioDeviceComboBox->getItemId (i);
+
+            if (id >= firstId && id < firstId + maxDevicesPerType &&
+                audioDeviceComboBox->getItemText (i) == open->getName())
+                openId = id;
+        }
+    }
+
+    audioDeviceComboBox->setSelectedId (openId, juce::dontSendNotification);
+}
+
+//==============================================================================
+KXSettingsPanel::MidiInputsListModel::MidiInputsListModel (KXSettingsPanel* ownerPanel, KXMidiManager* deviceWatcher)
+    : owner (ownerPanel), midiManager (deviceWatcher)
+{
+}
+
+KXSettingsPanel::MidiInputsListModel::~MidiInputsListModel() = default;
+
+int KXSettingsPanel::MidiInputsListModel::getNumRows()
+{
+    return midiManager->inputDevices.size();
+}
+
+void KXSettingsPanel::MidiInputsListModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
+{
+    auto* holder = owner->standaloneHolder;
+
+    if (holder == nullptr)
+        return;
+
+    const auto w = static_cast<float> (width);
+    const auto h = static_cast<float> (height);
+    const auto inset = 0.0221495f * h;
+    const auto bw = juce::jmax (0.0f, w - 2.0f * inset);
+    const auto bh = juce::jmax (0.0f, h - 2.0f * inset);
+
+    const auto devices = midiManager->inputDevices;
+    const bool listed = juce::isPositiveAndBelow (row, devices.size());
+    const bool enabled = listed && holder->isMidiInputEnabled (devices[row].identifier);
+
+    auto textWidth = bw;
+
+    if (enabled)
+    {
+        g.setColour (KXColours::selectedItem);
+        g.fillRoundedRectangle (inset, inset, bw, bh, 0.15f * bh);
+
+        const auto s = juce::jmin (bw, bh);
+        const auto d = 0.348319f * bh;
+
+        if (auto* check = KXImages::get ("check"))
+            check->drawWithin (
+                g, {inset + bw - s + d, inset + d, juce::jmax (0.0f, s - 2.0f * d), juce::jmax (0.0f, bh - 2.0f * d)},
+                juce::RectanglePlacement::centred, 1.0f);
+
+        textWidth = bw - s;
+    }
+
+    g.setFont (KXFonts::bold (0.38f * bh));
+    g.setColour (KXColours::whiteActiveText);
+    g.drawText (listed ? devices[row].name : juce::String(),
+                juce::Rectangle<float> (inset + 0.0342991f * textWidth, inset, textWidth, bh),
+                juce::Justification::centredLeft, true);
+}
+
+void KXSettingsPanel::MidiInputsListModel::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    auto* holder = owner->standaloneHolder;
+
+    if (holder == nullptr)
+        return;
+
+    const auto devices = midiManager->inputDevices;
+
+    if (!juce::isPositiveAndBelow (row, devices.size()))
+        return;
+
+    const auto& identifier = devices[row].identifier;
+    holder->setMidiInputEnabled (identifier, !holder->isMidiInputEnabled (identifier));
+    owner->midiInputsListBox->repaintRow (row);
+}
 
 void KXSettingsPanel::mirrorToggle (juce::TextButton& button, bool active)
 {
@@ -111,10 +312,79 @@ void KXSettingsPanel::mirrorToggle (juce::TextButton& button, bool active)
 }
 
 //==============================================================================
-void KXSettingsPanel::paint (juce::Graphics&) {}
+void KXSettingsPanel::paint (juce::Graphics& g)
+{
+    if (!isStandalone() || midiInputsListBox == nullptr)
+        return;
+
+    // The list sits on a rounded backdrop a little larger than itself.
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto list = midiInputsListBox->getBounds().toFloat();
+    const auto dx = w * 0.0053271f;
+    const auto dy = h * 0.0156075f;
+    const juce::Rectangle<float> backdrop (list.getX() - dx, list.getY() - dy + h * 0.008f,
+                                           juce::jmax (0.0f, list.getWidth() + 2.0f * dx),
+                                           juce::jmax (0.0f, list.getHeight() + 2.0f * dy));
+
+    g.setColour (KXColours::background);
+    g.fillRoundedRectangle (backdrop, 0.045f * backdrop.getHeight());
+}
+
+void KXSettingsPanel::layOutStandaloneForm()
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    const auto captionFont = KXFonts::bold (h * 0.016542f);
+
+    for (auto* label : {audioDeviceLabel.get(), midiInputLabel.get(), tooltipLabel.get(), triggerRootLabel.get(),
+                        ignoreMidiInputLabel.get()})
+        label->setFont (captionFont);
+
+    const auto x = rounded (w * 0.285701f);
+    const auto columnWidth = juce::jmax (0, getWidth() - 2 * x);
+    auto top = 0;
+    auto left = juce::jmax (0, getHeight());
+
+    // Rows are cut from the top, one after the other, each at most what is left.
+    const auto row = [&] (float fraction)
+    {
+        const auto rowHeight = juce::jmin (rounded (h * fraction), left);
+        const juce::Rectangle<int> bounds (x, top, columnWidth, rowHeight);
+        top += rowHeight;
+        left -= rowHeight;
+        return bounds;
+    };
+
+    row (0.0886916f);
+    audioDeviceLabel->setBounds (row (0.05f));
+    row (0.00719626f);
+    audioDeviceComboBox->setBounds (row (0.0576636f));
+    midiInputLabel->setBounds (row (0.0553271f));
+    row (0.0193458f);
+    midiInputsListBox->setBounds (
+        row (0.16542f).reduced (rounded (w * 0.01f)).translated (0, rounded (h * -0.007757f)));
+    midiInputsListBox->setRowHeight (rounded (h * 0.035f));
+    ignoreMidiInputLabel->setBounds (row (0.0698131f));
+    row (0.00878505f);
+    ignoreMidiInputButton->setBounds (row (0.0576636f));
+    triggerRootLabel->setBounds (row (0.0698131f));
+    row (0.00878505f);
+    triggerRootComboBox->setBounds (row (0.0576636f));
+    tooltipLabel->setBounds (row (0.0698131f));
+    row (0.00878505f);
+    toolTipsButton->setBounds (row (0.0547663f));
+}
 
 void KXSettingsPanel::resized()
 {
+    if (isStandalone() && audioDeviceComboBox != nullptr && midiInputsListBox != nullptr)
+    {
+        layOutStandaloneForm();
+        return;
+    }
+
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
 

@@ -3,16 +3,24 @@
 #include <functional>
 #include <memory>
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui_kit/KXComboBoxLAF.h"
+#include "gui_kit/KXTextButtonLAF.h"
 #include "manager/KXManager.h"
 #include "manager/KXMidiManager.h"
 #include "manager/KXMidiMappingsManager.h"
 #include "sequencer/KXSequencer.h"
 
+class KXStandaloneHolder;
+
 /** The instance settings page: tooltips on or off, the octave of the MIDI trigger notes and
     whether trigger notes are ignored. Mirrors the models through their listeners and writes the
-    user's choices back through their setters; none of it is an undoable edit. */
+    user's choices back through their setters; none of it is an undoable edit.
+
+    In the standalone program it also offers the audio output device, grouped by device type,
+    and the MIDI inputs with an on/off row each, for the holder that hands itself over. */
 class KXSettingsPanel : public juce::Component,
                         public KXManager::Listener,
                         public juce::ComboBox::Listener,
@@ -34,11 +42,48 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Standalone: the holder whose output device and MIDI inputs the panel shows and sets. */
+    void setStandaloneHolder (KXStandaloneHolder* holder);
+
+    /** Standalone: rebuilds the device box from a fresh scan of every device type and selects the
+        open device. Called each time the panel is shown; does nothing without a holder. */
+    void refreshAudioDevices();
+
+    /** The device box gives each device type this many item IDs: device i of type k has the ID
+        1 + 48·k + i. A type's devices beyond that many are not listed, so that no ID names a
+        device of the next type. */
+    static constexpr int maxDevicesPerType = 48;
+
+    /** The rows of the MIDI-input list: one per input of the device watcher's list, highlighted
+        with a check mark while the input is enabled; a click switches it. */
+    class MidiInputsListModel : public juce::ListBoxModel
+    {
+    public:
+        MidiInputsListModel (KXSettingsPanel* ownerPanel, KXMidiManager* deviceWatcher);
+        ~MidiInputsListModel() override;
+
+        int getNumRows() override;
+        void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+        void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+
+        KXSettingsPanel* owner;
+        KXMidiManager* midiManager;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputsListModel)
+    };
+
     KXManager& manager;
     KXMidiManager* midiManager;
+    KXStandaloneHolder* standaloneHolder = nullptr;
+    juce::AudioDeviceManager* deviceManager = nullptr;
 
-    juce::LookAndFeel_V4 comboBoxLAF;
-    juce::LookAndFeel_V4 textButtonLAF;
+    KXComboBoxLAF comboBoxLAF;
+    std::unique_ptr<juce::ComboBox> audioDeviceComboBox;
+    juce::StringArray deviceTypeNames;
+    std::unique_ptr<MidiInputsListModel> midiInputsListModel;
+    std::unique_ptr<juce::ListBox> midiInputsListBox;
+    KXTextButtonLAF textButtonLAF;
 
     std::unique_ptr<juce::TextButton> toolTipsButton;
     std::unique_ptr<juce::TextButton> ignoreMidiInputButton;
@@ -57,6 +102,10 @@ private:
     void addLabel (std::unique_ptr<juce::Label>& label, const juce::String& text);
 
     static void mirrorToggle (juce::TextButton& button, bool active);
+
+    void chooseAudioDevice();
+    void showOpenAudioDevice();
+    void layOutStandaloneForm();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXSettingsPanel)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/KXImages.h"
 #include "gui_kit/KXRightClick.h"
 
 KXDrawableButton::KXDrawableButton() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
@@ -39,6 +40,17 @@ void KXDrawableButton::mouseUp (const juce::MouseEvent& e)
 
     if (onMouseUp)
         onMouseUp();
+}
+
+void KXDrawableButton::setImageNames (const juce::String& offImage, const juce::String& onImage, bool toggle)
+{
+    auto* normal = KXImages::get (offImage);
+
+    if (normal == nullptr)
+        return;
+
+    auto* second = KXImages::get (onImage);
+    setImages (normal, nullptr, toggle ? nullptr : second, nullptr, toggle ? second : nullptr);
 }
 
 juce::Rectangle<float> KXDrawableButton::getImageBounds() const

@@ -17,6 +17,11 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    /** Shows the off-image normally and the on-image while toggled on (toggle) or while pressed
+        (push button), with no hover or disabled images; names are those of KXImages. An unknown
+        off-image leaves the button without images, an unknown on-image without the second one. */
+    void setImageNames (const juce::String& offImage, const juce::String& onImage, bool toggle);
+
     /** The square the icon is fitted into, in the button's own coordinates. */
     juce::Rectangle<float> getImageBounds() const override;
 

@@ -94,3 +94,9 @@ KXToolTips::Table KXToolTips::makeTable()
     table.max_load_factor (1.0f);
     return table;
 }
+
+juce::String KXToolTips::textFor (const juce::String& componentID)
+{
+    const auto found = toolTipsForIDs.find (componentID);
+    return found != toolTipsForIDs.end() ? found->second : juce::String();
+}

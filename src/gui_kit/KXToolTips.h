@@ -20,4 +20,7 @@ public:
         it is built after them, and a static initialiser anywhere that includes this header finds
         it complete, whatever the order in which the program's units are initialised. */
     static inline const Table toolTipsForIDs = makeTable();
+
+    /** The help text of the control with that component ID, or an empty text when it has none. */
+    static juce::String textFor (const juce::String& componentID);
 };

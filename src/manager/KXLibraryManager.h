@@ -199,5 +199,8 @@ private:
     // loadedPresetChanged reads at delivery; nothing else is locked while it is held.
     juce::SpinLock currentNameLock;
 
+    // The window's deferred actions (a posted delete or rename) find out through it whether the
+    // library still exists when they run.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KXLibraryManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXLibraryManager)
 };

@@ -206,7 +206,8 @@ void KXLibraryManager::openExportPresetsDialog()
     fileChooser = std::make_unique<juce::FileChooser> ("Please select the destination Folder...", dialogStartFolder(),
                                                        juce::String(), true);
 
-    fileChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,
+    // A folder is chosen in open mode; the framework takes no mode at all for a fault.
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                               [this] (const juce::FileChooser& chooser) { exportPresetsTo (chooser.getResult()); });
 }
 

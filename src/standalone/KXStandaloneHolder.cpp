@@ -45,6 +45,9 @@ KXStandaloneHolder::KXStandaloneHolder()
     loadSettings();
 
     editor.reset (dynamic_cast<KXEditor*> (processor->createEditorIfNeeded()));
+
+    if (editor != nullptr)
+        editor->settingsPanel->setStandaloneHolder (this);
 }
 
 KXStandaloneHolder::~KXStandaloneHolder()
@@ -136,6 +139,9 @@ void KXStandaloneHolder::enableStoredMidiInputs (const juce::XmlElement& inputs)
 
     for (auto* entry : inputs.getChildIterator())
     {
+        if (entry->isTextElement())
+            continue;
+
         const auto identifier = entry->getAllSubText();
 
         // An empty identifier would enable every input.

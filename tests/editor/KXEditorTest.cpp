@@ -345,3 +345,31 @@ TEST_F (EditorFixture, OpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
     EXPECT_EQ (manager.editorHeight, 627);
     instance.processor.releaseResources();
 }
+
+TEST_F (EditorFixture, TooltipsAreSwitchedForEveryWindowOfTheProcess)
+{
+    KXTest::Instance other;
+    auto second = std::make_unique<KXEditor> (other.processor);
+    ASSERT_EQ (&*editor->tooltipWindow, &*second->tooltipWindow);
+    const juce::SharedResourcePointer<KXTooltipWindow> shared;
+    EXPECT_TRUE (shared->toolTipsActive);
+
+    // Off in one instance silences the other's window too.
+    manager.setToolTipsActive (false);
+    EXPECT_FALSE (shared->toolTipsActive);
+
+    // A new window applies its own instance's flag.
+    second.reset();
+    second = std::make_unique<KXEditor> (other.processor);
+    EXPECT_TRUE (shared->toolTipsActive);
+
+    // The last window gone takes the tooltip window with it; the next one makes a new one.
+    editor.reset();
+    second.reset();
+    EXPECT_EQ (shared.getReferenceCount(), 1);
+}
+
+TEST_F (EditorFixture, TheMenuIsSizedToItsTexts)
+{
+    EXPECT_TRUE (editor->popupLAF.sizeItemsToText);
+}

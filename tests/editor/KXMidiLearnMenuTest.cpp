@@ -213,7 +213,6 @@ protected:
 
         place (dice, *editor->controlPanel, KXParametersIDs::generateRemixes);
         place (unnamed, *editor->controlPanel, {});
-        place (slot, *editor->bottomPanel, "quick_Preset_7");
         place (step, *editor->sequencerPanel, "Sequencer_Step");
         place (headerControl, *editor->headerPanel, KXParametersIDs::transportPlay);
         slotChild.setComponentID ("nested_Control");
@@ -231,12 +230,15 @@ protected:
         KXTest::pumpMessages();
     }
 
-    static void place (juce::Component& control, juce::Component& panel, const juce::String& id)
+    /** Side by side along the top of their panels, over whatever the panels show there. */
+    void place (juce::Component& control, juce::Component& panel, const juce::String& id)
     {
         control.setComponentID (id);
         panel.addAndMakeVisible (control);
-        control.setBounds (20 + 60 * panel.getNumChildComponents(), 5, 40, 30);
+        control.setBounds (20 + 60 * ++placed, 5, 40, 30);
     }
+
+    int placed = 0;
 
     /** Clicks the control; a menu opens at the release. The message loop is not run meanwhile:
         the framework closes a menu at its first check when no window of this process has had
@@ -263,7 +265,8 @@ protected:
 
     KXTest::HeadlessWindow window;
     std::unique_ptr<KXEditor> editor = std::make_unique<KXEditor> (instance.processor);
-    juce::Component dice, unnamed, slot, slotChild, step, headerControl;
+    juce::Component dice, unnamed, slotChild, step, headerControl;
+    juce::Component& slot = *editor->bottomPanel->quickPresetButtons[6]; // "quick_Preset_7"
     KXTest::DesktopMouse mouse{window};
 };
 } // namespace
@@ -297,7 +300,10 @@ TEST_F (EditorMenuFixture, NoMenuForLeftClicksUnnamedControlsOrOtherPanels)
         EXPECT_FALSE (closeMenu()) << control->getComponentID();
     }
 
-    rightClick (*editor->controlPanel);
+    // A corner of the control panel where no control lies.
+    mouse.moveTo (*editor->controlPanel, {2.0f, 2.0f});
+    mouse.press (juce::ModifierKeys::rightButtonModifier);
+    mouse.release();
     EXPECT_FALSE (closeMenu()) << "the panel itself has no ID";
     EXPECT_FALSE (mappings().learnActive);
 }

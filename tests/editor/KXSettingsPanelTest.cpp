@@ -75,6 +75,13 @@ TEST_F (SettingsPanelTest, ShowsTheModelsAtConstructionAndFollowsThem)
     EXPECT_EQ (panel.ignoreMidiInputButton->getButtonText(), "OFF");
     EXPECT_FALSE (panel.ignoreMidiInputButton->getToggleState());
 
+    EXPECT_FLOAT_EQ (panel.textButtonLAF.fontPercent, 25.0f);
+    EXPECT_EQ (panel.textButtonLAF.onColour, KXColours::buttonActive);
+    EXPECT_EQ (panel.textButtonLAF.offColour, KXColours::selectedItem);
+    EXPECT_EQ (&panel.toolTipsButton->getLookAndFeel(), &panel.textButtonLAF);
+    EXPECT_EQ (&panel.ignoreMidiInputButton->getLookAndFeel(), &panel.textButtonLAF);
+    EXPECT_EQ (&panel.triggerRootComboBox->getLookAndFeel(), &panel.comboBoxLAF);
+
     EXPECT_EQ (panel.tooltipLabel->getText(), "TOOLTIP");
     EXPECT_EQ (panel.triggerRootLabel->getText(), "TRIGGER ROOT");
     EXPECT_EQ (panel.ignoreMidiInputLabel->getText(), "IGNORE MIDI INPUT");

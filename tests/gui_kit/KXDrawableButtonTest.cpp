@@ -115,6 +115,35 @@ TEST (KXDrawableButton, IsAnImageFittedButtonWithThePointingHand)
     EXPECT_LE (drawn.getWidth(), 14.01f);
 }
 
+TEST (KXDrawableButton, ImagesByNameForTogglesAndPushButtons)
+{
+    // A toggle shows its second image while on; a push button while pressed.
+    KXDrawableButton toggle;
+    toggle.setImageNames ("fav_off", "fav_on", true);
+    auto* off = toggle.getNormalImage();
+    ASSERT_NE (off, nullptr);
+    EXPECT_EQ (toggle.getDownImage(), off);
+    toggle.setToggleState (true, juce::dontSendNotification);
+    EXPECT_NE (toggle.getNormalImage(), off);
+    EXPECT_NE (toggle.getNormalImage(), nullptr);
+
+    KXDrawableButton push;
+    push.setImageNames ("undo_off", "undo_on", false);
+    ASSERT_NE (push.getNormalImage(), nullptr);
+    EXPECT_NE (push.getDownImage(), push.getNormalImage());
+    EXPECT_EQ (push.getOverImage(), push.getNormalImage());
+
+    // Unknown names leave out the images they would have given.
+    KXDrawableButton unknownSecond;
+    unknownSecond.setImageNames ("undo_off", "no_such_image", false);
+    EXPECT_EQ (unknownSecond.getDownImage(), unknownSecond.getNormalImage());
+
+    KXDrawableButton unknown;
+    unknown.setImageNames ("no_such_image", "undo_on", false);
+    EXPECT_EQ (unknown.getNormalImage(), nullptr);
+    EXPECT_EQ (unknown.getDownImage(), nullptr);
+}
+
 TEST (KXDrawableButtonLAF, TheFaceIsLitWhilePressedOrOnButNotByAnIgnoredRightClick)
 {
     KXDrawableButtonLAF lookAndFeel;

@@ -52,7 +52,16 @@ window=""
 start_program() {
     HOME="$home" "$program" >"$output/program.log" 2>&1 &
     program_pid=$!
-    window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$program_pid" --name '^Vellip$' | head -n 1) || true
+    # xdotool gives up on the first window that vanishes while it looks at the tree (the program
+    # makes and drops windows of its own while it starts), so it looks again until the window is
+    # there, the program has ended, or 30 seconds have passed.
+    window=""
+    for _ in $(seq 1 300); do
+        window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Vellip$' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     if [ -z "$window" ]; then
         fail "the window did not show"
         cat "$output/program.log" >&2

@@ -54,6 +54,13 @@ public:
         send();
     }
 
+    /** Lets go of one button; the others stay held. */
+    void release (juce::ModifierKeys::Flags button)
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutFlags (button);
+        send();
+    }
+
     void release()
     {
         juce::ModifierKeys::currentModifiers =
