@@ -63,9 +63,8 @@ float KXExposedParameter::getValueForText (const juce::String& text) const
 
 void KXExposedParameter::setValueNotifyingHost (float newValue)
 {
-    // The model holds the value already: setting it again would bring back a value that a later
-    // change has replaced by the time a report queued by another thread arrives.
     beginChangeGesture();
+    setValue (newValue);
     sendValueChangedMessageToListeners (newValue);
     endChangeGesture();
 }

@@ -24,9 +24,8 @@ public:
     float getValueForText (const juce::String& text) const override;
     bool isMetaParameter() const override;
 
-    /** Reports a value the model has held to the host as a change gesture of its own: begin,
-        value, end. Unlike the base class's version, which it hides, it sends a gesture and leaves
-        the model as it is. Message thread only. */
+    /** Reports a value to the host as a change gesture of its own: begin, value, end. Hides the
+        base class's version, which sends no gesture. Message thread only. */
     void setValueNotifyingHost (float newValue);
 
 private:

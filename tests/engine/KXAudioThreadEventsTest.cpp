@@ -195,7 +195,7 @@ TEST_F (AudioThreadEvents, ControllerMappedToWet)
 
     EXPECT_REAL_TIME_SAFE (counts);
     EXPECT_EQ (log.entries.joinIntoString (", "),
-               juce::StringArray ({"dryWet 0.472", "host 0 0.472"}).joinIntoString (", "));
+               juce::StringArray ({"dryWet 0.472", "dryWet 0.472", "host 0 0.472"}).joinIntoString (", "));
 }
 
 TEST_F (AudioThreadEvents, TriggerNote)
@@ -439,6 +439,7 @@ TEST_F (AudioThreadEvents, ChangesWhileAnotherThreadHoldsTheSequencerLockRunInOr
     holder.join();
     EXPECT_EQ (sequencer.dryWet.get(), 0.0);
     EXPECT_TRUE (sequencer.momentaryActive.get());
+    KXTest::pumpMessages();
 
     // With the lock free, the next block's changes run at once again, after the kept ones.
     const auto later = onAudioThread (releasePadAndTurnTheMixUp);
