@@ -143,9 +143,109 @@ wait_for_exit "close request after a damaged file"
 check_file_has "a new settings file was written" '</korlendaxis.vellip_State>' "$settings"
 check_file_lacks "the mapping of the damaged file is not read" '<M name="WET"' "$settings"
 
-# Stages that need panels of the window not built yet (header with transport, undo and redo;
-# sequencer panel; library): play, paint a step, undo and redo, load another factory preset.
-echo "not run: play, step painting, undo and redo, library (their panels are not built yet)"
+# The stages below work the window with the display server's own mouse, at places of the
+# window's 1067x800 layout: the header's play, undo, redo and library buttons, the first step of
+# the left sequence, a row of the library's list.
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
+}
+
+# Moves the pointer to a place without controls, so no tooltip comes up over what is compared.
+park_pointer() {
+    xdotool mousemove --window "$window" 530 792
+}
+
+# Paints the first step of the left sequence with a short drag near the top of its bar.
+paint_first_step() {
+    xdotool mousemove --window "$window" 93 330 mousedown 1
+    xdotool mousemove --window "$window" 94 332 mouseup 1
+}
+
+# The steps as the window edits them: the stored block's leading part (flags and repeat counts of
+# every step, then the sequences played). Its end holds the steps' play orders, which are shuffled
+# afresh at each start, so it is left out of comparisons between runs.
+steps_of() {
+    grep -o 'allStepsData="[^"]*"' "$1" | head -n 1 | cut -c 1-1100
+}
+
+# Screenshots until two in a row differ (moving) or match (still), for up to ten seconds.
+wait_until_screen() {
+    local want=$1 name=$2 previous current
+    previous="$output/$name-a.png"
+    current="$output/$name-b.png"
+    "$xwindow" screenshot "$previous" || return 1
+    for _ in $(seq 1 40); do
+        sleep 0.25
+        "$xwindow" screenshot "$current" || return 1
+        if cmp -s "$previous" "$current"; then
+            [ "$want" = still ] && return 0
+        else
+            [ "$want" = moving ] && return 0
+        fi
+        mv "$current" "$previous"
+    done
+    return 1
+}
+
+original_steps=$(steps_of "$output/state-after-first-run.kxd")
+[ -n "$original_steps" ] || fail "no step data in the first run's settings file"
+
+echo "== play and stop with the window's own transport"
+start_program
+park_pointer
+wait_until_screen still 04-before-play || fail "the window did not come to rest before play"
+click_at 313 45
+park_pointer
+wait_until_screen moving 05-playing || fail "nothing moved after play"
+click_at 313 45
+park_pointer
+wait_until_screen still 06-stopped || fail "the window kept moving after stop"
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after playing"
+
+echo "== a painted step, undone and redone"
+start_program
+paint_first_step
+park_pointer
+screenshot 07-painted-step
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after painting"
+cp "$settings" "$output/state-after-painting.kxd"
+painted_steps=$(steps_of "$settings")
+[ -n "$painted_steps" ] && [ "$painted_steps" != "$original_steps" ] || fail "painting the first step changed no step"
+
+start_program
+paint_first_step
+click_at 792 45
+park_pointer
+screenshot 08-undone
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after undo"
+cp "$settings" "$output/state-after-undo.kxd"
+[ "$(steps_of "$settings")" = "$original_steps" ] || fail "undo did not bring the steps back"
+
+start_program
+paint_first_step
+click_at 792 45
+click_at 826 45
+park_pointer
+screenshot 09-redone
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after redo"
+cp "$settings" "$output/state-after-redo.kxd"
+[ "$(steps_of "$settings")" = "$painted_steps" ] || fail "redo did not paint the step again"
+
+echo "== another factory preset loaded from the library"
+start_program
+click_at 711 45
+sleep 0.5
+screenshot 10-library
+xdotool mousemove --window "$window" 367 448 click --repeat 2 --delay 80 1
+park_pointer
+screenshot 11-loaded-from-library
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after loading from the library"
+check_file_has "the library's row was loaded" 'loadedPreset="Freak Break"' "$settings"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; screenshots in $output" >&2
