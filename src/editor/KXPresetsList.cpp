@@ -98,7 +98,7 @@ juce::Component* KXPresetsList::refreshComponentForRow (int row, bool isRowSelec
         item->onFavourite = [this] (const juce::String& name) { library->setPresetFavorite (name); };
     }
 
-    const auto& name = names.getReference (row);
+    const auto name = names[row];
     item->show (name, library->isFactoryPreset (name), library->isPresetFavorite (name));
 
     if (item->highlighted != isRowSelected)
@@ -112,9 +112,13 @@ juce::Component* KXPresetsList::refreshComponentForRow (int row, bool isRowSelec
 
 void KXPresetsList::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
-    // Below the last row there is no preset to load.
+    // Below the last row there is no preset to load. The name is copied: the load announces
+    // itself, and the list takes a new copy of the names while the load still reads this one.
     if (juce::isPositiveAndBelow (row, names.size()))
-        library->loadPresetWithName (names[row]);
+    {
+        const auto name = names[row];
+        library->loadPresetWithName (name);
+    }
 }
 
 //==============================================================================
