@@ -285,8 +285,13 @@ TEST_F (KXActionManagerTest, WindowGesturesAndMidiUndoOnTwoThreads)
                                                        static_cast<std::uint8_t> (g % 16 + 1));
                  });
 
+        // A bounded round of delivery: the other thread keeps queueing changes, so a pump that
+        // waits for an empty queue could go on for as long as delivering outlasts the queue's
+        // timer (a slow, instrumented build).
         if (g % 20 == 0)
-            KXTest::pumpMessages();
+            for (int round = 0; round < 20 && KXTest::deliverOnce(); ++round)
+            {
+            }
     }
 
     done = true;
