@@ -194,8 +194,10 @@ void KXRenderer::publishPosition() noexcept
     // Parked while stopped: the position is the step itself.
     const auto part = !wasPlaying ? 0.0 : direction == forward ? lastFraction : 1.0 - lastFraction;
 
-    sequencer->currentStep.exchange (static_cast<double> (currentStep));
-    sequencer->playPosition.exchange ((currentStep + part) / numSteps);
+    // Plain stores: the window only needs to see each value whole, and a full barrier per chunk
+    // would cost more than the rest of this function.
+    sequencer->currentStep.store (static_cast<double> (currentStep), std::memory_order_release);
+    sequencer->playPosition.store ((currentStep + part) / numSteps, std::memory_order_release);
 }
 
 void KXRenderer::readSettings() noexcept
@@ -238,7 +240,7 @@ void KXRenderer::refreshSteps() noexcept
 int KXRenderer::repeatsAt (int engine, int step) const noexcept
 {
     const auto side = static_cast<std::uint8_t> (engine == 1 && settings.stereo ? 1 : 0);
-    const auto repeats = static_cast<int> (sequencer->getStep (side, step).numOfRepeats);
+    const auto repeats = static_cast<int> (sequencer->getNumOfRepeats (side, step));
     return juce::jlimit (static_cast<int> (KXStep::minRepeats), static_cast<int> (KXStep::maxRepeats), repeats);
 }
 
