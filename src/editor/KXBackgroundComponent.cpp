@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/KXColours.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ void KXBackgroundComponent::paint (juce::Graphics& g)
     // Only a band along the border can show shadow; the inner panel covers the rest. The band is
     // drawn side by side so that the blur is computed for the band alone, not for the whole
     // window.
-    const int band = juce::roundToInt (static_cast<double> (static_cast<float> (getWidth()) * shadowBandOfWidth));
+    const int band = KXPixels::nearest (shadowBandOfWidth, getWidth());
     const juce::Rectangle<int> inside{band, band, std::max (0, getWidth() - 2 * band),
                                       std::max (0, getHeight() - 2 * band)};
 

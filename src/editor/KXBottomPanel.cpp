@@ -9,6 +9,7 @@
 #include "foundation/KXImages.h"
 #include "foundation/KXPaint.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXRightClick.h"
 #include "gui_kit/KXToolTips.h"
 
@@ -45,11 +46,6 @@ constexpr float padFontOfHeight = 0.22f;
 constexpr float padFirstLineOfHeight = -0.15f;
 constexpr float padSecondLineOfHeight = 0.18f;
 constexpr float slotFontOfHeight = 0.29f;
-
-int nearest (float part, int size)
-{
-    return juce::roundToInt (static_cast<double> (part * static_cast<float> (size)));
-}
 
 int truncated (float part, int size)
 {
@@ -420,18 +416,20 @@ void KXBottomPanel::resized()
         quickPresetButtons[static_cast<size_t> (i)]->setBounds (x0 + i * slotWidth, y0, std::max (slotWidth, 0),
                                                                 slotsHeight);
 
-    const int buttonWidth = std::max (nearest (sideButtonOfWidth, w), 0);
-    const int inset = nearest (sideButtonInsetOfHeight, h);
+    const int buttonWidth = std::max (KXPixels::nearest (sideButtonOfWidth, w), 0);
+    const int inset = KXPixels::nearest (sideButtonInsetOfHeight, h);
     const int buttonHeight = std::max (slotsHeight - 2 * inset, 0);
-    const int sideLeft = nearest (sideButtonsLeftOfWidth, w);
+    const int sideLeft = KXPixels::nearest (sideButtonsLeftOfWidth, w);
 
-    remixButton->setBounds (nearest (remixOffsetOfWidth, w) + sideLeft, y0 + inset, buttonWidth, buttonHeight);
-    clearAllButton->setBounds (nearest (clearAllOffsetOfWidth, w) + sideLeft, y0 + inset, buttonWidth, buttonHeight);
+    remixButton->setBounds (KXPixels::nearest (remixOffsetOfWidth, w) + sideLeft, y0 + inset, buttonWidth,
+                            buttonHeight);
+    clearAllButton->setBounds (KXPixels::nearest (clearAllOffsetOfWidth, w) + sideLeft, y0 + inset, buttonWidth,
+                               buttonHeight);
 
     randomRangeLabel->setFont (KXFonts::bold (rangeLabelFontOfHeight * static_cast<float> (h)));
     randomRangeLabel->setBoundsRelative (0.963f, 0.569812f, 0.03f, 0.224019f);
 
-    padsSwitch->setBounds (nearest (switchLeftOfWidth, w), y0 + inset,
+    padsSwitch->setBounds (KXPixels::nearest (switchLeftOfWidth, w), y0 + inset,
                            std::max (buttonWidth + 2 * truncated (0.5f, buttonWidth), 0), buttonHeight);
 }
 

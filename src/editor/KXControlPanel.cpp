@@ -6,8 +6,8 @@
 #include "foundation/KXGlobal.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 
-using KXWidgetSetup::near;
 using KXWidgetSetup::trunc;
 
 namespace
@@ -218,15 +218,15 @@ void KXControlPanel::addComboBox (std::unique_ptr<juce::ComboBox>& box, const ju
 //==============================================================================
 void KXControlPanel::paint (juce::Graphics& g)
 {
-    const int size = near (0.0746f, getHeight());
-    const int top = near (0.663f, getHeight());
+    const int size = KXPixels::nearest (0.0746f, getHeight());
+    const int top = KXPixels::nearest (0.663f, getHeight());
 
     if (auto* wet = KXImages::get ("wet"))
-        wet->drawWithin (g, juce::Rectangle<int> (near (0.968f, getWidth()), top, size, size).toFloat(),
+        wet->drawWithin (g, juce::Rectangle<int> (KXPixels::nearest (0.968f, getWidth()), top, size, size).toFloat(),
                          juce::RectanglePlacement::fillDestination, 1.0f);
 
     if (auto* smooth = KXImages::get ("smooth"))
-        smooth->drawWithin (g, juce::Rectangle<int> (near (0.018f, getWidth()), top, size, size).toFloat(),
+        smooth->drawWithin (g, juce::Rectangle<int> (KXPixels::nearest (0.018f, getWidth()), top, size, size).toFloat(),
                             juce::RectanglePlacement::fillDestination, 1.0f);
 }
 
@@ -235,21 +235,25 @@ void KXControlPanel::resized()
     const int w = getWidth();
     const int h = getHeight();
 
-    const int diceSize = std::min ({near (0.524887f, h), w, h});
-    dice->setBounds ((w - diceSize) / 2, (h - diceSize) / 2 + near (-0.196262f, h), diceSize, diceSize);
+    const int diceSize = std::min ({KXPixels::nearest (0.524887f, h), w, h});
+    dice->setBounds ((w - diceSize) / 2, (h - diceSize) / 2 + KXPixels::nearest (-0.196262f, h), diceSize, diceSize);
 
-    const int complexityWidth = near (0.4118f, w);
-    complexitySlider->setBounds ((w - complexityWidth) / 2, near (0.604f, h), complexityWidth, near (0.2053f, h));
+    const int complexityWidth = KXPixels::nearest (0.4118f, w);
+    complexitySlider->setBounds ((w - complexityWidth) / 2, KXPixels::nearest (0.604f, h), complexityWidth,
+                                 KXPixels::nearest (0.2053f, h));
 
-    const int buttonSize = std::max (0, near (0.241f, h));
-    const int buttonTop = near (0.185f, h);
-    randomTypeRandomButton->setBounds (near (0.333f, w), buttonTop, buttonSize, buttonSize);
-    randomTypeRemixButton->setBounds (near (0.385f, w), buttonTop, buttonSize, buttonSize);
-    momentaryButton->setBounds (near (0.566f, w), buttonTop, buttonSize, buttonSize);
-    resetSequencerButton->setBounds (near (0.617f, w), buttonTop, buttonSize, buttonSize);
+    const int buttonSize = std::max (0, KXPixels::nearest (0.241f, h));
+    const int buttonTop = KXPixels::nearest (0.185f, h);
+    randomTypeRandomButton->setBounds (KXPixels::nearest (0.333f, w), buttonTop, buttonSize, buttonSize);
+    randomTypeRemixButton->setBounds (KXPixels::nearest (0.385f, w), buttonTop, buttonSize, buttonSize);
+    momentaryButton->setBounds (KXPixels::nearest (0.566f, w), buttonTop, buttonSize, buttonSize);
+    resetSequencerButton->setBounds (KXPixels::nearest (0.617f, w), buttonTop, buttonSize, buttonSize);
 
     const auto relative = [w, h] (float x, float y, float width, float height)
-    { return juce::Rectangle<int> (near (x, w), near (y, h), near (width, w), near (height, h)); };
+    {
+        return juce::Rectangle<int> (KXPixels::nearest (x, w), KXPixels::nearest (y, h), KXPixels::nearest (width, w),
+                                     KXPixels::nearest (height, h));
+    };
     gateSlider->setBounds (relative (0.0436729f, 0.356476f, 0.182589f, 0.2053f));
     smoothSlider->setBounds (relative (0.0436729f, 0.604f, 0.182589f, 0.2053f));
     wetSlider->setBounds (relative (0.774607f, 0.604f, 0.182589f, 0.2053f));
@@ -263,19 +267,19 @@ void KXControlPanel::layOutFilterSection()
     const int w = getWidth();
     const int h = getHeight();
 
-    const int x0 = near (0.774607f, w);
-    const int y0 = near (0.356476f, h);
-    const int track = std::max (0, near (0.182589f, w));
+    const int x0 = KXPixels::nearest (0.774607f, w);
+    const int y0 = KXPixels::nearest (0.356476f, h);
+    const int track = std::max (0, KXPixels::nearest (0.182589f, w));
     const int half = std::min (track, trunc (0.5f, track));
-    const int gap = near (0.006f, w);
-    const int sliderHeight = std::max (0, near (0.2053f, h));
+    const int gap = KXPixels::nearest (0.006f, w);
+    const int sliderHeight = std::max (0, KXPixels::nearest (0.2053f, h));
     filterFrequencySlider->setBounds (x0, y0, std::max (0, half - gap), sliderHeight);
     filterResonanceSlider->setBounds (x0 + half + gap, y0, std::max (0, track - half - gap), sliderHeight);
 
-    const int buttonsLeft = near (0.803579f, w);
-    const int buttonHeight = std::max (0, near (0.17259f, h));
+    const int buttonsLeft = KXPixels::nearest (0.803579f, w);
+    const int buttonHeight = std::max (0, KXPixels::nearest (0.17259f, h));
     const int buttonsTop = y0 - buttonHeight;
-    const int buttonsWidth = std::max (0, near (0.173243f, w));
+    const int buttonsWidth = std::max (0, KXPixels::nearest (0.173243f, w));
     const int each = buttonsWidth / 3;
 
     int x = buttonsLeft;
@@ -286,7 +290,7 @@ void KXControlPanel::layOutFilterSection()
         x += width;
     }
 
-    filterActiveButton->setBounds (highPassButton->getBounds().translated (near (-0.0523365f, w), 0));
+    filterActiveButton->setBounds (highPassButton->getBounds().translated (KXPixels::nearest (-0.0523365f, w), 0));
 }
 
 void KXControlPanel::layOutBottomRow()
@@ -294,9 +298,9 @@ void KXControlPanel::layOutBottomRow()
     const int w = getWidth();
     const int h = getHeight();
 
-    const int margin = near (rowMarginPerWidth, w);
+    const int margin = KXPixels::nearest (rowMarginPerWidth, w);
     const int rowWidth = std::max (0, w - 2 * margin);
-    const int rowHeight = std::min (h, near (rowHeightPerHeight, h));
+    const int rowHeight = std::min (h, KXPixels::nearest (rowHeightPerHeight, h));
     juce::Rectangle<int> row{margin, h - rowHeight, rowWidth, rowHeight};
 
     // Cut from the left one after the other, each a fraction of the row's width; no control

@@ -6,6 +6,7 @@
 #include "editor/KXWidgetSetup.h"
 #include "engine/KXProcessor.h"
 #include "foundation/KXColours.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXRightClick.h"
 
 namespace
@@ -127,7 +128,7 @@ void KXDiceComponent::paintButton (juce::Graphics& g, bool, bool down)
     const float y0 = (h - size) / 2.0f;
     const float rim = rimPerHeight * h;
 
-    shadow.offset = {0, KXWidgetSetup::near (shadowOffsetPerHeight, getHeight())};
+    shadow.offset = {0, KXPixels::nearest (shadowOffsetPerHeight, getHeight())};
     juce::Path shadowShape;
     const float shadowSize = std::max (0.0f, size + 2.0f * rim);
     shadowShape.addEllipse (x0 - rim, y0 - rim, shadowSize, shadowSize);

@@ -5,6 +5,7 @@
 #include "editor/KXMidiLearnMenu.h"
 #include "engine/KXProcessor.h"
 #include "foundation/KXColours.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -25,11 +26,6 @@ constexpr float menuItemOfHeight = 0.049999997f;
 
 // Where the system reports no display the window still needs limits and a size.
 const juce::Rectangle<int> fallbackMonitorArea{0, 0, 1920, 1080};
-
-int fraction (float part, int size)
-{
-    return juce::roundToInt (static_cast<double> (part * static_cast<float> (size)));
-}
 
 int truncatedFraction (float part, int size)
 {
@@ -191,19 +187,21 @@ void KXEditor::resized()
     backgroundComponent->setBounds (0, 0, w, h);
     manager.popupController.setBounds (0, 0, w, h);
 
-    const int extraTop = fraction (extraPanelTopOfHeight, h);
+    const int extraTop = KXPixels::nearest (extraPanelTopOfHeight, h);
     const juce::Rectangle<int> extraArea{0, extraTop, w, std::max (0, h - extraTop)};
     settingsPanel->setBounds (extraArea);
     infoPanel->setBounds (extraArea);
     libraryPanel->setBounds (extraArea);
 
     // The heights are fractions of the whole window, each cut to what the column has left.
-    const int margin = fraction (marginOfWidth, w);
+    const int margin = KXPixels::nearest (marginOfWidth, w);
     juce::Rectangle<int> column{margin, margin, std::max (0, w - 2 * margin), std::max (0, h - 2 * margin)};
-    headerPanel->setBounds (column.removeFromTop (std::min (column.getHeight(), fraction (headerOfHeight, h))));
-    controlPanel->setBounds (column.removeFromTop (std::min (column.getHeight(), fraction (controlPanelOfHeight, h))));
+    headerPanel->setBounds (
+        column.removeFromTop (std::min (column.getHeight(), KXPixels::nearest (headerOfHeight, h))));
+    controlPanel->setBounds (
+        column.removeFromTop (std::min (column.getHeight(), KXPixels::nearest (controlPanelOfHeight, h))));
     sequencerPanel->setBounds (
-        column.removeFromTop (std::min (column.getHeight(), fraction (sequencerPanelOfHeight, h))));
+        column.removeFromTop (std::min (column.getHeight(), KXPixels::nearest (sequencerPanelOfHeight, h))));
     bottomPanel->setBounds (column);
 }
 
@@ -281,7 +279,7 @@ void KXEditor::showPopupForComponent (const juce::MouseEvent& e)
                              .withTargetComponent (clicked)
                              .withMousePosition()
                              .withParentComponent (getTopLevelComponent())
-                             .withStandardItemHeight (fraction (menuItemOfHeight, getHeight()));
+                             .withStandardItemHeight (KXPixels::nearest (menuItemOfHeight, getHeight()));
 
     menuOpen = true;
     popupMenu->showMenuAsync (options,

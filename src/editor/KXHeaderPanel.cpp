@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXToolTips.h"
 
 namespace
@@ -21,11 +22,6 @@ constexpr float presetControllerOfWidth = 0.312f;
 constexpr float gapBeforePresetsOfWidth = 0.0057729f;
 constexpr float transportOfWidth = 0.13499999f;
 constexpr float logoOfWidth = 0.155796f;
-
-int fraction (float part, int size)
-{
-    return juce::roundToInt (static_cast<double> (part * static_cast<float> (size)));
-}
 } // namespace
 
 KXHeaderPanel::KXHeaderPanel (KXManager& instanceManager) : manager (instanceManager)
@@ -99,7 +95,7 @@ void KXHeaderPanel::resized()
     const int h = getHeight();
     auto free = juce::Rectangle<int>{0, 0, w, h};
     const auto takeRight = [&free, w] (float part)
-    { return free.removeFromRight (std::min (free.getWidth(), fraction (part, w))); };
+    { return free.removeFromRight (std::min (free.getWidth(), KXPixels::nearest (part, w))); };
 
     takeRight (rightMarginOfWidth);
     infoButton->setBounds (takeRight (panelToggleOfWidth));
@@ -112,7 +108,7 @@ void KXHeaderPanel::resized()
     takeRight (gapBeforePresetsOfWidth);
     transport->setBounds (takeRight (transportOfWidth));
 
-    logoButton->setBounds (0, 0, std::min (free.getWidth(), fraction (logoOfWidth, w)), h);
+    logoButton->setBounds (0, 0, std::min (free.getWidth(), KXPixels::nearest (logoOfWidth, w)), h);
 }
 
 void KXHeaderPanel::extraPanelChanged (KXExtraPanel panel)

@@ -5,6 +5,7 @@
 #include "editor/KXWidgetSetup.h"
 #include "foundation/KXColours.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -92,11 +93,11 @@ void KXInfinityComponent::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int left = std::min (w, KXWidgetSetup::near (leftArrowPerWidth, w));
-    const int right = std::min (w - left, KXWidgetSetup::near (rightArrowPerWidth, w));
+    const int left = std::min (w, KXPixels::nearest (leftArrowPerWidth, w));
+    const int right = std::min (w - left, KXPixels::nearest (rightArrowPerWidth, w));
     const int middle = w - left - right;
-    const int overlap = KXWidgetSetup::near (switchOverlapPerHeight, h);
-    const int switchWidth = std::min (middle, KXWidgetSetup::near (switchPerWidth, w));
+    const int overlap = KXPixels::nearest (switchOverlapPerHeight, h);
+    const int switchWidth = std::min (middle, KXPixels::nearest (switchPerWidth, w));
 
     leftButton->setBounds (0, 0, left, h);
     rightButton->setBounds (w - right, 0, right, h);

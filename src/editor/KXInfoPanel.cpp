@@ -4,6 +4,7 @@
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
 #include "foundation/KXImages.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ juce::String productLine()
 /** Fitted texts are laid out in whole pixels, from the left edge of the panel. */
 juce::Rectangle<int> wholePixels (juce::Rectangle<float> box)
 {
-    return {0, juce::roundToInt (box.getY()), juce::roundToInt (box.getWidth()), juce::roundToInt (box.getHeight())};
+    return {0, KXPixels::nearest (box.getY()), KXPixels::nearest (box.getWidth()), KXPixels::nearest (box.getHeight())};
 }
 } // namespace
 
@@ -99,15 +100,15 @@ void KXInfoPanel::resized()
     const auto cellWidth = rowWidth / 6.0f;
     const auto cellMargin = 0.002f * W;
 
-    const auto y = juce::roundToInt (0.35f * H);
-    const auto width = juce::roundToInt (juce::jmax (cellWidth - 2.0f * cellMargin, 0.0f));
-    const auto height = juce::roundToInt (0.237368f * H);
+    const auto y = KXPixels::nearest (0.35f * H);
+    const auto width = KXPixels::nearest (juce::jmax (cellWidth - 2.0f * cellMargin, 0.0f));
+    const auto height = KXPixels::nearest (0.237368f * H);
 
     auto cell = 0;
 
     for (auto* link : {&manualLink, &videosLink, &supportLink, &websiteLink, &forumLink, &newsletterLink})
     {
-        const auto x = juce::roundToInt (rowX + static_cast<float> (cell++) * cellWidth + cellMargin);
+        const auto x = KXPixels::nearest (rowX + static_cast<float> (cell++) * cellWidth + cellMargin);
         link->setBounds (x, y, width, height);
     }
 }

@@ -9,6 +9,7 @@
 #include "foundation/KXFonts.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXToolTips.h"
 
 namespace
@@ -34,11 +35,6 @@ constexpr float backingWidthOfWidth = 0.424954f;
 constexpr float backingHeightOfHeight = 0.697853f;
 constexpr float backingTopOfHeight = 0.16514f;
 constexpr float backingCornerOfHeight = 0.008f;
-
-int nearest (float part, int size)
-{
-    return juce::roundToInt (static_cast<double> (part * static_cast<float> (size)));
-}
 
 } // namespace
 
@@ -199,7 +195,7 @@ void KXLibraryPanel::resized()
     const int w = getWidth();
     const int h = getHeight();
 
-    const int left = nearest (columnInsetOfWidth, w);
+    const int left = KXPixels::nearest (columnInsetOfWidth, w);
     const int columnWidth = std::max (w - 2 * left, 0);
     int y = 0;
 
@@ -212,35 +208,35 @@ void KXLibraryPanel::resized()
         return std::pair<int, int> (top, taken);
     };
 
-    take (nearest (topGapOfHeight, h));
+    take (KXPixels::nearest (topGapOfHeight, h));
 
-    const auto [fieldY, fieldHeight] = take (nearest (nameFieldOfHeight, h));
+    const auto [fieldY, fieldHeight] = take (KXPixels::nearest (nameFieldOfHeight, h));
     nameEditor->setBounds (left, fieldY, columnWidth, fieldHeight);
-    nameEditor->setIndents (nearest (nameIndentOfWidth, w), 0);
+    nameEditor->setIndents (KXPixels::nearest (nameIndentOfWidth, w), 0);
     nameEditor->applyFontToAllText (KXFonts::bold (nameFontOfFieldHeight * static_cast<float> (fieldHeight)));
 
-    randomNameButton->setBounds (left + columnWidth - fieldHeight + nearest (diceShiftOfWidth, w), fieldY, fieldHeight,
-                                 fieldHeight);
+    randomNameButton->setBounds (left + columnWidth - fieldHeight + KXPixels::nearest (diceShiftOfWidth, w), fieldY,
+                                 fieldHeight, fieldHeight);
 
-    take (nearest (gapBelowNameOfHeight, h));
+    take (KXPixels::nearest (gapBelowNameOfHeight, h));
 
-    const int margin = nearest (buttonMarginOfWidth, w);
+    const int margin = KXPixels::nearest (buttonMarginOfWidth, w);
     const int rowWidth = std::max (columnWidth + 2 * margin, 0);
-    const auto [saveY, saveHeight] = take (nearest (buttonOfHeight, h));
+    const auto [saveY, saveHeight] = take (KXPixels::nearest (buttonOfHeight, h));
     saveButton->setBounds (left - margin, saveY, rowWidth, saveHeight);
 
-    take (nearest (gapBelowSaveOfHeight, h));
+    take (KXPixels::nearest (gapBelowSaveOfHeight, h));
 
-    const auto [listY, listHeight] = take (nearest (listSlotOfHeight, h));
-    const int listMarginX = nearest (listMarginOfWidth, w);
-    const int listMarginY = nearest (listMarginOfHeight, h);
-    presetsList->setBounds (left + listMarginX, listY + listMarginY + nearest (listShiftOfHeight, h),
+    const auto [listY, listHeight] = take (KXPixels::nearest (listSlotOfHeight, h));
+    const int listMarginX = KXPixels::nearest (listMarginOfWidth, w);
+    const int listMarginY = KXPixels::nearest (listMarginOfHeight, h);
+    presetsList->setBounds (left + listMarginX, listY + listMarginY + KXPixels::nearest (listShiftOfHeight, h),
                             std::max (columnWidth - 2 * listMarginX, 0), std::max (listHeight - 2 * listMarginY, 0));
-    presetsList->listBox->setRowHeight (std::max (nearest (rowOfHeight, h), 1));
+    presetsList->listBox->setRowHeight (std::max (KXPixels::nearest (rowOfHeight, h), 1));
 
-    take (nearest (gapBelowListOfHeight, h));
+    take (KXPixels::nearest (gapBelowListOfHeight, h));
 
-    const auto [rowY, rowHeight] = take (nearest (buttonOfHeight, h));
+    const auto [rowY, rowHeight] = take (KXPixels::nearest (buttonOfHeight, h));
     const int half = rowWidth / 2;
     importButton->setBounds (left - margin, rowY, half, rowHeight);
     exportButton->setBounds (left - margin + half, rowY, rowWidth - half, rowHeight);

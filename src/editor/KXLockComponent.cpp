@@ -5,6 +5,7 @@
 #include "editor/KXWidgetSetup.h"
 #include "foundation/KXColours.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ void KXLockComponent::resized()
                              std::max (0, getHeight() - 2 * marginY)};
 
     lockButton->setBounds (
-        row.removeFromLeft (std::min (row.getWidth(), KXWidgetSetup::near (lockButtonPerWidth, getWidth()))));
+        row.removeFromLeft (std::min (row.getWidth(), KXPixels::nearest (lockButtonPerWidth, getWidth()))));
     resetButton->setBounds (row);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXToolTips.h"
 
 namespace
@@ -25,11 +26,6 @@ constexpr float cornerOfHeight = 0.16f;
 
 constexpr float nameFontOfHeight = 0.17999999f;
 constexpr juce::uint8 heldDownAlpha = 0x80;
-
-int fraction (float part, int size)
-{
-    return juce::roundToInt (static_cast<double> (part * static_cast<float> (size)));
-}
 } // namespace
 
 //==============================================================================
@@ -134,14 +130,15 @@ void KXPresetController::resized()
     const int w = getWidth();
     auto free = getLocalBounds();
     const auto takeRight = [&free, w] (float part)
-    { return free.removeFromRight (std::min (free.getWidth(), fraction (part, w))); };
+    { return free.removeFromRight (std::min (free.getWidth(), KXPixels::nearest (part, w))); };
 
     takeRight (rightMarginOfWidth);
     saveButton->setBounds (takeRight (saveOfWidth));
     menuButton->setBounds (takeRight (menuOfWidth));
     favoriteButton->setBounds (takeRight (favoriteOfWidth));
 
-    previousButton->setBounds (free.removeFromLeft (std::min (free.getWidth(), fraction (previousOfWidth, w))));
+    previousButton->setBounds (
+        free.removeFromLeft (std::min (free.getWidth(), KXPixels::nearest (previousOfWidth, w))));
     nextButton->setBounds (takeRight (nextOfWidth));
     nameButton->setBounds (free);
 }

@@ -8,6 +8,7 @@
 #include "foundation/KXFonts.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXToolTips.h"
 
 namespace
@@ -141,8 +142,7 @@ void KXPresetItem::paint (juce::Graphics& g)
 void KXPresetItem::resized()
 {
     auto area = getLocalBounds();
-    const int buttonWidth =
-        juce::roundToInt (static_cast<double> (buttonWidthOfHeight * static_cast<float> (getHeight())));
+    const int buttonWidth = KXPixels::nearest (buttonWidthOfHeight, getHeight());
 
     const auto fromRight = [&area, buttonWidth] (juce::Component& button)
     { button.setBounds (area.removeFromRight (std::min (buttonWidth, area.getWidth()))); };

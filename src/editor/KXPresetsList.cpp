@@ -2,6 +2,7 @@
 
 #include "editor/KXPresetItem.h"
 #include "foundation/KXColours.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -187,7 +188,7 @@ void KXPresetsList::resized()
 {
     listBox->setBounds (getLocalBounds());
 
-    const int thickness = juce::roundToInt (static_cast<double> (scrollBarOfWidth * static_cast<float> (getWidth())));
+    const int thickness = KXPixels::nearest (scrollBarOfWidth, getWidth());
     listBox->getViewport()->setScrollBarThickness (thickness >= 1 ? thickness
                                                                   : getLookAndFeel().getDefaultScrollbarWidth());
 }

@@ -191,7 +191,7 @@ void KXRangeBar::mouseMove (const juce::MouseEvent& e)
         setMouseCursor (horizontal ? juce::MouseCursor::RightEdgeResizeCursor : juce::MouseCursor::UpDownResizeCursor);
         break;
     case dragSpan:
-        setMouseCursor (spanCursor);
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         break;
     case pressedOutside:
     case noDrag:

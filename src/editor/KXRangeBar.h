@@ -80,15 +80,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The cursor over the span, which a drag moves. On Linux JUCE 7.0.5 builds the dragging hand
-        from a GIF, and its GIF decoder reads before the start of its buffer: there the span shows
-        the pointing hand. */
-#if JUCE_LINUX || JUCE_BSD
-    static constexpr auto spanCursor = juce::MouseCursor::PointingHandCursor;
-#else
-    static constexpr auto spanCursor = juce::MouseCursor::DraggingHandCursor;
-#endif
-
     /** How far the track is inset across its thickness, per cent of the bar's cross size on
         each side. */
     float insetPercent = 22.0f;

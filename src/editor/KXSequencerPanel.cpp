@@ -5,6 +5,7 @@
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXToolTips.h"
 #include "manager/KXManager.h"
 
@@ -31,11 +32,6 @@ constexpr float labelSizeOfWidth = 0.0081f;
 constexpr float labelXOfWidth = 0.019f;
 constexpr float leftLabelYOfHeight = 0.52f;
 constexpr float rightLabelYOfHeight = 0.9716f;
-
-int fraction (float part, int size)
-{
-    return juce::roundToInt (part * static_cast<float> (size));
-}
 
 juce::String toolTipFor (const juce::String& id)
 {
@@ -114,16 +110,16 @@ void KXSequencerPanel::resized()
     const int w = getWidth();
     const int h = getHeight();
 
-    const int margin = fraction (sideMarginOfWidth, w);
+    const int margin = KXPixels::nearest (sideMarginOfWidth, w);
     const int innerWidth = std::max (0, w - 2 * margin);
-    const int usableHeight = std::max (0, h - fraction (bottomGapOfHeight, h));
+    const int usableHeight = std::max (0, h - KXPixels::nearest (bottomGapOfHeight, h));
 
-    const int columnX = fraction (randomColumnXOfWidth, w);
-    const int columnWidth = std::max (0, fraction (randomColumnWidthOfWidth, w));
-    const int columnTop = fraction (randomColumnTopOfHeight, h);
+    const int columnX = KXPixels::nearest (randomColumnXOfWidth, w);
+    const int columnWidth = std::max (0, KXPixels::nearest (randomColumnWidthOfWidth, w));
+    const int columnTop = KXPixels::nearest (randomColumnTopOfHeight, h);
     const int columnHeight = std::max (0, usableHeight - columnTop);
 
-    const int barHeight = std::min (usableHeight, fraction (sequenceBarOfHeight, h));
+    const int barHeight = std::min (usableHeight, KXPixels::nearest (sequenceBarOfHeight, h));
     sequenceRangeBar->setBounds (margin, 0, innerWidth, barHeight);
     const int stripsHeight = usableHeight - barHeight;
 
@@ -135,10 +131,10 @@ void KXSequencerPanel::resized()
         rightHeight = std::min (stripsHeight, static_cast<int> (0.5f * static_cast<float> (stripsHeight)));
         rightSliders->setBounds (margin, barHeight + stripsHeight - rightHeight, innerWidth, rightHeight);
 
-        rightColumnHeight = std::min (columnHeight, rightHeight - fraction (rightRandomGapOfHeight, h));
+        rightColumnHeight = std::min (columnHeight, rightHeight - KXPixels::nearest (rightRandomGapOfHeight, h));
         rightRandomRangeBar->setBounds (
-            columnX, fraction (rightRandomOffsetOfHeight, h) + columnTop + columnHeight - rightColumnHeight,
-            columnWidth, std::max (0, rightColumnHeight - fraction (rightRandomShortenOfHeight, h)));
+            columnX, KXPixels::nearest (rightRandomOffsetOfHeight, h) + columnTop + columnHeight - rightColumnHeight,
+            columnWidth, std::max (0, rightColumnHeight - KXPixels::nearest (rightRandomShortenOfHeight, h)));
     }
 
     leftSliders->setBounds (margin, barHeight, innerWidth, stripsHeight - rightHeight);
@@ -172,7 +168,7 @@ void KXSequencerPanel::stereoSequencerActiveChanged (bool stereo)
     rightSliders->setVisible (stereo);
     rightRandomRangeBar->setVisible (stereo);
     resized();
-    repaint (0, 0, std::min (getWidth(), fraction (labelStripOfWidth, getWidth())), getHeight());
+    repaint (0, 0, std::min (getWidth(), KXPixels::nearest (labelStripOfWidth, getWidth())), getHeight());
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "foundation/KXFonts.h"
 #include "foundation/KXGlobal.h"
 #include "foundation/KXImages.h"
+#include "foundation/KXPixels.h"
 #include "standalone/KXStandaloneHolder.h"
 
 namespace
@@ -12,11 +13,6 @@ namespace
 bool isStandalone()
 {
     return juce::JUCEApplicationBase::isStandaloneApp();
-}
-
-int rounded (float value)
-{
-    return juce::roundToInt (value);
 }
 } // namespace
 
@@ -342,7 +338,7 @@ void KXSettingsPanel::layOutStandaloneForm()
                         ignoreMidiInputLabel.get()})
         label->setFont (captionFont);
 
-    const auto x = rounded (w * 0.285701f);
+    const auto x = KXPixels::nearest (w * 0.285701f);
     const auto columnWidth = juce::jmax (0, getWidth() - 2 * x);
     auto top = 0;
     auto left = juce::jmax (0, getHeight());
@@ -350,7 +346,7 @@ void KXSettingsPanel::layOutStandaloneForm()
     // Rows are cut from the top, one after the other, each at most what is left.
     const auto row = [&] (float fraction)
     {
-        const auto rowHeight = juce::jmin (rounded (h * fraction), left);
+        const auto rowHeight = juce::jmin (KXPixels::nearest (h * fraction), left);
         const juce::Rectangle<int> bounds (x, top, columnWidth, rowHeight);
         top += rowHeight;
         left -= rowHeight;
@@ -364,8 +360,8 @@ void KXSettingsPanel::layOutStandaloneForm()
     midiInputLabel->setBounds (row (0.0553271f));
     row (0.0193458f);
     midiInputsListBox->setBounds (
-        row (0.16542f).reduced (rounded (w * 0.01f)).translated (0, rounded (h * -0.007757f)));
-    midiInputsListBox->setRowHeight (rounded (h * 0.035f));
+        row (0.16542f).reduced (KXPixels::nearest (w * 0.01f)).translated (0, KXPixels::nearest (h * -0.007757f)));
+    midiInputsListBox->setRowHeight (KXPixels::nearest (h * 0.035f));
     ignoreMidiInputLabel->setBounds (row (0.0698131f));
     row (0.00878505f);
     ignoreMidiInputButton->setBounds (row (0.0576636f));
@@ -393,16 +389,16 @@ void KXSettingsPanel::resized()
     for (auto* label : {tooltipLabel.get(), triggerRootLabel.get(), ignoreMidiInputLabel.get()})
         label->setFont (captionFont);
 
-    const auto x = juce::roundToInt (w * 0.285701f);
+    const auto x = KXPixels::nearest (w * 0.285701f);
     const auto columnWidth = juce::jmax (0, getWidth() - 2 * x);
-    const auto rowHeight = juce::roundToInt (h * 0.0547663f);
-    const auto top = juce::roundToInt (h * 0.318411f);
+    const auto rowHeight = KXPixels::nearest (h * 0.0547663f);
+    const auto top = KXPixels::nearest (h * 0.318411f);
 
     ignoreMidiInputButton->setBounds (x, top, columnWidth, rowHeight);
-    triggerRootComboBox->setBounds (x, top + juce::roundToInt (h * 0.117477f), columnWidth, rowHeight);
-    toolTipsButton->setBounds (x, top + juce::roundToInt (h * 0.230561f), columnWidth, rowHeight);
+    triggerRootComboBox->setBounds (x, top + KXPixels::nearest (h * 0.117477f), columnWidth, rowHeight);
+    toolTipsButton->setBounds (x, top + KXPixels::nearest (h * 0.230561f), columnWidth, rowHeight);
 
-    const auto captionOffset = juce::roundToInt (h * -0.06f);
+    const auto captionOffset = KXPixels::nearest (h * -0.06f);
     ignoreMidiInputLabel->setBounds (ignoreMidiInputButton->getBounds().translated (0, captionOffset));
     triggerRootLabel->setBounds (triggerRootComboBox->getBounds().translated (0, captionOffset));
     tooltipLabel->setBounds (toolTipsButton->getBounds().translated (0, captionOffset));

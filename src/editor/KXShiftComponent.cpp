@@ -6,6 +6,7 @@
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ KXShiftComponent::~KXShiftComponent() = default;
 void KXShiftComponent::resized()
 {
     const int w = getWidth();
-    const int half = KXWidgetSetup::near (0.5f, w);
+    const int half = KXPixels::nearest (0.5f, w);
     const int right = std::min (w, half);
 
     rightButton->setBounds (w - right, 0, right, getHeight());

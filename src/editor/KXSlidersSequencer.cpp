@@ -5,6 +5,7 @@
 
 #include "foundation/KXColours.h"
 #include "foundation/KXGlobal.h"
+#include "foundation/KXPixels.h"
 #include "manager/KXManager.h"
 
 namespace
@@ -228,8 +229,8 @@ void KXSlidersSequencer::resized()
     for (int i = 0; i < n; ++i)
     {
         const float next = x + std::min (cell, width - x);
-        const int left = juce::roundToInt (x);
-        sliders[static_cast<size_t> (i)]->setBounds (left, 0, juce::roundToInt (next) - left, getHeight());
+        const int left = KXPixels::nearest (x);
+        sliders[static_cast<size_t> (i)]->setBounds (left, 0, KXPixels::nearest (next) - left, getHeight());
         x = next;
     }
 }

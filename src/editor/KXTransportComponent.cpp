@@ -6,6 +6,7 @@
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
 #include "foundation/KXParametersIDs.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXToolTips.h"
 
 namespace
@@ -33,11 +34,6 @@ constexpr float syncTextOfBox = 0.29999998f;
 
 constexpr float tempoFontPercent = 19.0f;
 constexpr float tempoEditInsetPercent = 30.0f;
-
-int fraction (float part, int size)
-{
-    return juce::roundToInt (static_cast<double> (part * static_cast<float> (size)));
-}
 } // namespace
 
 const juce::KeyPress KXTransportComponent::playShortcut{juce::KeyPress::spaceKey, juce::ModifierKeys(), 0};
@@ -171,8 +167,8 @@ void KXTransportComponent::resized()
     const int h = getHeight();
     auto free = juce::Rectangle<int>{0, 0, w, h};
 
-    syncButton->setBounds (free.removeFromRight (std::min (free.getWidth(), fraction (syncButtonOfWidth, w))));
-    playButton->setBounds (free.removeFromLeft (std::min (free.getWidth(), fraction (playButtonOfWidth, w))));
+    syncButton->setBounds (free.removeFromRight (std::min (free.getWidth(), KXPixels::nearest (syncButtonOfWidth, w))));
+    playButton->setBounds (free.removeFromLeft (std::min (free.getWidth(), KXPixels::nearest (playButtonOfWidth, w))));
     tempoSlider->setBounds (free);
 }
 

@@ -13,12 +13,6 @@
 /** What the control panel and its small widgets share when they build and paint their controls. */
 namespace KXWidgetSetup
 {
-/** The nearest whole pixel of a fraction of a size; halves go to the even neighbour. */
-inline int near (float fraction, int size)
-{
-    return juce::roundToInt (static_cast<double> (fraction * static_cast<float> (size)));
-}
-
 /** A fraction of a size cut to whole pixels toward zero. */
 inline int trunc (float fraction, int size)
 {

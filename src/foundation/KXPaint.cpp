@@ -1,18 +1,14 @@
 #include "foundation/KXPaint.h"
 
-#include <cmath>
+#include <algorithm>
+
+#include "foundation/KXPixels.h"
 
 namespace
 {
 constexpr float shadowInsetPerHeight = 0.014f;
 constexpr float offsetScalePerHeight = 0.5f * 0.01f;
 constexpr float untouchedInsetPerWidth = 0.25f;
-
-// Halves go to the even neighbour, as in every other proportional bound of the window.
-int nearest (float value)
-{
-    return static_cast<int> (std::nearbyint (value));
-}
 } // namespace
 
 void KXPaint::realShadow (juce::Graphics& g, KXDropShadow& shadow, const juce::Rectangle<float>& area,
@@ -32,8 +28,9 @@ void KXPaint::realShadow (juce::Graphics& g, KXDropShadow& shadow, const juce::R
                                cornerPercent * 0.01f * height);
 
     const auto middle = area.reduced (untouchedInsetPerWidth * area.getWidth());
-    g.excludeClipRegion ({ nearest (middle.getX()), nearest (middle.getY()), std::max (0, nearest (middle.getWidth())),
-                           std::max (0, nearest (middle.getHeight())) });
+    g.excludeClipRegion ({KXPixels::nearest (middle.getX()), KXPixels::nearest (middle.getY()),
+                          std::max (0, KXPixels::nearest (middle.getWidth())),
+                          std::max (0, KXPixels::nearest (middle.getHeight()))});
 
     shadow.drawForPath (g, shape);
 }

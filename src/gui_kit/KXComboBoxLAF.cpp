@@ -1,9 +1,8 @@
 #include "gui_kit/KXComboBoxLAF.h"
 
-#include <cmath>
-
 #include "foundation/KXColours.h"
 #include "foundation/KXFonts.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXDefaultLAF.h"
 
 namespace
@@ -11,12 +10,6 @@ namespace
 constexpr float itemHeightPerFont = 1.7f;
 constexpr float fontOfHeight = 0.23f;
 constexpr float textLeftOfHeight = 0.6333670f;
-
-// Halves go to the even neighbour, as in every other proportional bound of the window.
-int nearest (float value)
-{
-    return static_cast<int> (std::nearbyint (value));
-}
 } // namespace
 
 KXComboBoxLAF::KXComboBoxLAF()
@@ -43,7 +36,8 @@ void KXComboBoxLAF::drawComboBox (juce::Graphics& g, int, int, bool, int, int, i
 {
     const float width = static_cast<float> (box.getWidth());
     const float height = static_cast<float> (box.getHeight());
-    const juce::Rectangle<int> textArea (nearest (textLeftOfHeight * height), 0, nearest (width), nearest (height));
+    const juce::Rectangle<int> textArea (KXPixels::nearest (textLeftOfHeight * height), 0, KXPixels::nearest (width),
+                                         KXPixels::nearest (height));
 
     KXDefaultLAF::paintComboBox (g, box, shadow, KXColours::buttonActive, "pointer_down",
                                  KXFonts::bold (fontOfHeight * height), textArea, juce::Justification::centredLeft);

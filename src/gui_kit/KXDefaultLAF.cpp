@@ -7,6 +7,7 @@
 #include "foundation/KXFonts.h"
 #include "foundation/KXImages.h"
 #include "foundation/KXPaint.h"
+#include "foundation/KXPixels.h"
 #include "gui_kit/KXTextButtonLAF.h"
 
 namespace
@@ -40,12 +41,6 @@ constexpr float resizerInsetOfHeight = 0.18f;
 constexpr float resizerLineOfHeight = 0.07f;
 
 constexpr float titleFontOfHeight = 0.6f;
-
-// Halves go to the even neighbour, as in every other proportional bound of the window.
-int nearest (float value)
-{
-    return static_cast<int> (std::nearbyint (value));
-}
 
 void drawIconIfPresent (juce::Graphics& g, const juce::String& name, const juce::Rectangle<float>& area)
 {
@@ -175,8 +170,8 @@ void KXDefaultLAF::drawComboBox (juce::Graphics& g, int, int, bool, int, int, in
 {
     const float width = static_cast<float> (box.getWidth());
     const float height = static_cast<float> (box.getHeight());
-    const juce::Rectangle<int> textArea (nearest (comboTextShiftOfHeight * height), 0, nearest (width),
-                                         nearest (height));
+    const juce::Rectangle<int> textArea (KXPixels::nearest (comboTextShiftOfHeight * height), 0,
+                                         KXPixels::nearest (width), KXPixels::nearest (height));
 
     paintComboBox (g, box, shadow, KXColours::comboBoxBackground, "arrow_down_on",
                    KXFonts::regular (comboFontOfHeight * height), textArea, juce::Justification::centred);
@@ -273,7 +268,7 @@ void KXDefaultLAF::measureMenuItem (juce::Font font, const juce::String& text, b
     }
     else
     {
-        idealHeight = juce::roundToInt (font.getHeight() * heightPerFont);
+        idealHeight = KXPixels::nearest (font.getHeight() * heightPerFont);
     }
 
     idealWidth = static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + extraWidth;

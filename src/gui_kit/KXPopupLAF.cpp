@@ -5,6 +5,7 @@
 
 #include "foundation/KXFonts.h"
 #include "foundation/KXImages.h"
+#include "foundation/KXPixels.h"
 
 namespace
 {
@@ -20,12 +21,6 @@ constexpr float headerLineMarginOfWidth = 0.08f;
 constexpr int placeholderExtraHeight = 5;
 constexpr float downArrowOfWidth = 0.25f;
 constexpr float upArrowOfWidth = 0.0825f;
-
-// Halves go to the even neighbour, as in every other proportional bound of the window.
-int nearest (float value)
-{
-    return static_cast<int> (std::nearbyint (value));
-}
 } // namespace
 
 KXPopupLAF::KXPopupLAF()
@@ -74,8 +69,9 @@ void KXPopupLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
     g.setFont (getPopupMenuFont().withHeight (fontPercent * 0.01f * h));
 
     const float margin = std::max (textMarginOfWidth * w, smallestTextMargin);
-    g.drawFittedText (text, nearest (x + margin), nearest (y), nearest (std::max (0.0f, w - 2.0f * margin)),
-                      nearest (h), juce::Justification::centred, 1);
+    g.drawFittedText (text, KXPixels::nearest (x + margin), KXPixels::nearest (y),
+                      KXPixels::nearest (std::max (0.0f, w - 2.0f * margin)), KXPixels::nearest (h),
+                      juce::Justification::centred, 1);
 }
 
 void KXPopupLAF::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

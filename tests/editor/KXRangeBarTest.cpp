@@ -200,11 +200,11 @@ TEST_F (RangeBarTest, ShowsTheCursorOfTheZoneUnderTheMouse)
     using Cursor = juce::MouseCursor;
     EXPECT_EQ (cursorAt (bars.horizontal, horizontalCell (4, 2.0f)), Cursor (Cursor::LeftEdgeResizeCursor));
     EXPECT_EQ (cursorAt (bars.horizontal, horizontalCell (9, 18.0f)), Cursor (Cursor::RightEdgeResizeCursor));
-    EXPECT_EQ (cursorAt (bars.horizontal, horizontalCell (6)), Cursor (KXRangeBar::spanCursor));
+    EXPECT_EQ (cursorAt (bars.horizontal, horizontalCell (6)), Cursor (Cursor::DraggingHandCursor));
     EXPECT_EQ (cursorAt (bars.horizontal, horizontalCell (12)), Cursor (Cursor::NormalCursor));
     EXPECT_EQ (cursorAt (bars.vertical, verticalCell (3)), Cursor (Cursor::UpDownResizeCursor));
     EXPECT_EQ (cursorAt (bars.vertical, verticalCell (6)), Cursor (Cursor::UpDownResizeCursor));
-    EXPECT_EQ (cursorAt (bars.vertical, verticalCell (5)), Cursor (KXRangeBar::spanCursor));
+    EXPECT_EQ (cursorAt (bars.vertical, verticalCell (5)), Cursor (Cursor::DraggingHandCursor));
 }
 
 TEST_F (RangeBarTest, AnEndDraggedOntoTheOtherStopsOneCellShort)
