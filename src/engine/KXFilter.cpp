@@ -103,6 +103,16 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
     const auto block = chunk.getSubsetChannelBlock (0, juce::jmin (chunk.getNumChannels(), preparedChannels));
     const auto numSamples = block.getNumSamples();
 
+    // Switched in and faded in, with nothing ramping: every sub-block would take the same
+    // coefficients and pass the filtered signal straight, so the whole chunk goes through the
+    // filter in one pass (still snapping its state at the end of every sub-block).
+    if (isSteadilySwitchedIn())
+    {
+        startFilterPass (cutoffRamp.getCurrentValue(), resonanceRamp.getCurrentValue());
+        filterBlock (block);
+        return;
+    }
+
     for (size_t start = 0; start < numSamples; start += subBlockSamples)
     {
         const auto length = juce::jmin (static_cast<size_t> (subBlockSamples), numSamples - start);
@@ -128,17 +138,7 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
             continue;
         }
 
-        if (resting)
-        {
-            clearState();
-            resting = false;
-        }
-
-        // Recomputing the coefficients for an unchanged value would give the same ones.
-        if (cutoff != cutoffHz || q != resonance)
-            setCutoffAndResonance (cutoff, q);
-
-        filterType = targetType;
+        startFilterPass (cutoff, q);
 
         if (crossfading)
         {
@@ -146,7 +146,7 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
             crossfader.setWetMixProportion (crossfadeShare);
         }
 
-        filterSubBlock (subBlock);
+        filterBlock (subBlock);
 
         if (crossfading)
         {
@@ -154,6 +154,28 @@ void KXFilter::process (const juce::dsp::AudioBlock<float>& chunk) noexcept
             crossfadeSamplesLeft -= m;
         }
     }
+}
+
+bool KXFilter::isSteadilySwitchedIn() const noexcept
+{
+    return !onOffRamp.isSmoothing() && !cutoffRamp.isSmoothing() && !resonanceRamp.isSmoothing() &&
+           crossfadeSamplesLeft <= 0 && crossfadeShare == 1.0f &&
+           juce::jlimit (0.0f, 1.0f, onOffRamp.getCurrentValue()) == crossfadeShare;
+}
+
+void KXFilter::startFilterPass (float cutoff, float q) noexcept
+{
+    if (resting)
+    {
+        clearState();
+        resting = false;
+    }
+
+    // Recomputing the coefficients for an unchanged value would give the same ones.
+    if (cutoff != cutoffHz || q != resonance)
+        setCutoffAndResonance (cutoff, q);
+
+    filterType = targetType;
 }
 
 void KXFilter::noteCrossfadeShare (float share) noexcept
@@ -172,24 +194,24 @@ bool KXFilter::isCrossfading() const noexcept
     return crossfadeSamplesLeft > 0 || (crossfadeShare != 0.0f && crossfadeShare != 1.0f);
 }
 
-void KXFilter::filterSubBlock (const juce::dsp::AudioBlock<float>& subBlock) noexcept
+void KXFilter::filterBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     switch (filterType)
     {
     case KXFilterType::bandPass:
-        filterSubBlockOfType<KXFilterType::bandPass> (subBlock);
+        filterBlockOfType<KXFilterType::bandPass> (block);
         break;
     case KXFilterType::highPass:
-        filterSubBlockOfType<KXFilterType::highPass> (subBlock);
+        filterBlockOfType<KXFilterType::highPass> (block);
         break;
     case KXFilterType::lowPass:
     default:
-        filterSubBlockOfType<KXFilterType::lowPass> (subBlock);
+        filterBlockOfType<KXFilterType::lowPass> (block);
         break;
     }
 }
 
-template <KXFilterType type> void KXFilter::filterSubBlockOfType (const juce::dsp::AudioBlock<float>& subBlock) noexcept
+template <KXFilterType type> void KXFilter::filterBlockOfType (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     // Copies, so that the compiler need not reload them after every store to the audio.
     const auto coefficientG = g, coefficientH = h, gPlusR2 = g + R2;
@@ -210,25 +232,31 @@ template <KXFilterType type> void KXFilter::filterSubBlockOfType (const juce::ds
             return low;
     };
 
-    const auto numChannels = subBlock.getNumChannels();
-    const auto numSamples = subBlock.getNumSamples();
+    const auto numChannels = block.getNumChannels();
+    const auto numSamples = block.getNumSamples();
 
     // Sample by sample across the channels rather than channel by channel: each channel's
     // recursion waits on its previous sample, and the channels' independent chains then overlap.
+    // The state stays in registers across the sub-blocks; only its snap to zero marks their ends.
     if (numChannels == 2)
     {
-        auto* left = subBlock.getChannelPointer (0);
-        auto* right = subBlock.getChannelPointer (1);
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
         auto left1 = s1[0], left2 = s2[0], right1 = s1[1], right2 = s2[1];
 
-        for (size_t i = 0; i < numSamples; ++i)
+        for (size_t start = 0; start < numSamples; start += subBlockSamples)
         {
-            left[i] = tick (left[i], left1, left2);
-            right[i] = tick (right[i], right1, right2);
-        }
+            const auto end = juce::jmin (start + subBlockSamples, numSamples);
 
-        for (auto* state : {&left1, &left2, &right1, &right2})
-            juce::dsp::util::snapToZero (*state);
+            for (auto i = start; i < end; ++i)
+            {
+                left[i] = tick (left[i], left1, left2);
+                right[i] = tick (right[i], right1, right2);
+            }
+
+            for (auto* state : {&left1, &left2, &right1, &right2})
+                juce::dsp::util::snapToZero (*state);
+        }
 
         s1[0] = left1;
         s2[0] = left2;
@@ -239,14 +267,20 @@ template <KXFilterType type> void KXFilter::filterSubBlockOfType (const juce::ds
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        auto* samples = subBlock.getChannelPointer (ch);
+        auto* samples = block.getChannelPointer (ch);
         auto state1 = s1[ch], state2 = s2[ch];
 
-        for (size_t i = 0; i < numSamples; ++i)
-            samples[i] = tick (samples[i], state1, state2);
+        for (size_t start = 0; start < numSamples; start += subBlockSamples)
+        {
+            const auto end = juce::jmin (start + subBlockSamples, numSamples);
 
-        juce::dsp::util::snapToZero (state1);
-        juce::dsp::util::snapToZero (state2);
+            for (auto i = start; i < end; ++i)
+                samples[i] = tick (samples[i], state1, state2);
+
+            juce::dsp::util::snapToZero (state1);
+            juce::dsp::util::snapToZero (state2);
+        }
+
         s1[ch] = state1;
         s2[ch] = state2;
     }

@@ -68,9 +68,15 @@ private:
     /** Follows the crossfader's own gain ramps, which restart whenever the share changes. */
     void noteCrossfadeShare (float share) noexcept;
     bool isCrossfading() const noexcept;
-    /** Runs the filter over the sub-block in place, then sets its state values below 1e-8 to 0. */
-    void filterSubBlock (const juce::dsp::AudioBlock<float>& subBlock) noexcept;
-    template <KXFilterType type> void filterSubBlockOfType (const juce::dsp::AudioBlock<float>& subBlock) noexcept;
+    /** Fully switched in, faded in and nothing ramping: the filtered signal passes straight. */
+    bool isSteadilySwitchedIn() const noexcept;
+    /** Before filtering: a filter that rested starts from rest, with the given cutoff and
+        resonance and the latest type. */
+    void startFilterPass (float cutoff, float q) noexcept;
+    /** Runs the filter over the block in place, setting its state values below 1e-8 to 0 at the
+        end of every sub-block (counted from the block's start) and at the block's end. */
+    void filterBlock (const juce::dsp::AudioBlock<float>& block) noexcept;
+    template <KXFilterType type> void filterBlockOfType (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     juce::SpinLock lock;
     float sampleRate = 44100.0f;

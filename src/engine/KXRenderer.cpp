@@ -15,6 +15,9 @@ constexpr int lastStepIndex = KXSequencer::maxSteps - 1;
 constexpr double shortestStepSamples = 1.0;
 constexpr double longestStepSamples = 1073741824.0;
 
+// How far from a step's end computed from the step length the phases are tested first.
+constexpr size_t guessMargin = 2;
+
 float limitUnit (double value, float fallback) noexcept
 {
     return std::isfinite (value) ? static_cast<float> (juce::jlimit (0.0, 1.0, value)) : fallback;
@@ -136,18 +139,45 @@ size_t KXRenderer::findNextTransition (std::int64_t position, size_t from, size_
         // and give the last fraction the value the sample before it leaves.
         const auto whole = std::floor (phase);
         auto low = index, high = numSamples;
+        auto lowPhase = phase;
+
+        // The step's end in samples narrows the bisection to a few samples around it (mostly to
+        // the chunk's last sample alone), but only where the phases confirm it: the product is
+        // rounded, and far from 0 so is the position.
+        if (const auto guess = std::ceil ((whole + 1.0) * settings.stepLength) - static_cast<double> (position);
+            guess > static_cast<double> (index + guessMargin))
+        {
+            const auto near = guess - guessMargin < static_cast<double> (numSamples - 1)
+                                  ? static_cast<size_t> (guess) - guessMargin
+                                  : numSamples - 1;
+
+            if (const auto nearPhase = phaseAt (near); std::floor (nearPhase) <= whole)
+            {
+                low = near;
+                lowPhase = nearPhase;
+            }
+
+            if (const auto beyond = near + 2 * guessMargin; beyond < high && std::floor (phaseAt (beyond)) > whole)
+                high = beyond;
+        }
 
         while (high - low > 1)
         {
             const auto middle = low + (high - low) / 2;
-            (std::floor (phaseAt (middle)) > whole ? high : low) = middle;
+
+            if (const auto middlePhase = phaseAt (middle); std::floor (middlePhase) > whole)
+            {
+                high = middle;
+            }
+            else
+            {
+                low = middle;
+                lowPhase = middlePhase;
+            }
         }
 
         if (low > index)
-        {
-            const auto lastPhase = phaseAt (low);
-            lastFraction = lastPhase - std::floor (lastPhase);
-        }
+            lastFraction = lowPhase - std::floor (lowPhase);
 
         index = high;
     }
@@ -164,8 +194,10 @@ void KXRenderer::publishPosition() noexcept
     // Parked while stopped: the position is the step itself.
     const auto part = !wasPlaying ? 0.0 : direction == forward ? lastFraction : 1.0 - lastFraction;
 
-    sequencer->currentStep.exchange (static_cast<double> (currentStep));
-    sequencer->playPosition.exchange ((currentStep + part) / numSteps);
+    // Plain stores: the window only needs to see each value whole, and a full barrier per chunk
+    // would cost more than the rest of this function.
+    sequencer->currentStep.store (static_cast<double> (currentStep), std::memory_order_release);
+    sequencer->playPosition.store ((currentStep + part) / numSteps, std::memory_order_release);
 }
 
 void KXRenderer::readSettings() noexcept
@@ -208,7 +240,7 @@ void KXRenderer::refreshSteps() noexcept
 int KXRenderer::repeatsAt (int engine, int step) const noexcept
 {
     const auto side = static_cast<std::uint8_t> (engine == 1 && settings.stereo ? 1 : 0);
-    const auto repeats = static_cast<int> (sequencer->getStep (side, step).numOfRepeats);
+    const auto repeats = static_cast<int> (sequencer->getNumOfRepeats (side, step));
     return juce::jlimit (static_cast<int> (KXStep::minRepeats), static_cast<int> (KXStep::maxRepeats), repeats);
 }
 

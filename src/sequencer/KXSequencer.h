@@ -173,6 +173,15 @@ public:
     /** One step of side 0 (left) or any other side (right); a default step outside 0..63. */
     KXStep getStep (std::uint8_t side, int index) const noexcept;
 
+    /** getStep's repeat count alone, inline: the audio path reads four of them per chunk. */
+    std::uint8_t getNumOfRepeats (std::uint8_t side, int index) const noexcept
+    {
+        if (!juce::isPositiveAndBelow (index, maxSteps))
+            return KXStep{}.numOfRepeats;
+
+        return KXRelaxed::load ((side == 0 ? leftSequence : rightSequence)[static_cast<size_t> (index)].numOfRepeats);
+    }
+
     /** Number of steps in the sequence, KXGlobal::numOfSteps at the length index. */
     int getNumOfSteps() const noexcept;
 

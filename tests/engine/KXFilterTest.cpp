@@ -108,6 +108,16 @@ juce::dsp::ProcessSpec spec (double sampleRate = rate)
     return {sampleRate, 512, 2};
 }
 
+/** Switched in from the start, at 1234 Hz and resonance 3.5. */
+void prepareSwitchedIn (KXFilter& filter, KXFilterType type)
+{
+    filter.setFrequency (1234.0f);
+    filter.setResonance (3.5f);
+    filter.setType (type);
+    filter.setActive (true);
+    filter.prepare (spec());
+}
+
 /** Runs the filter over the whole signal in chunks of the given sizes, cycling through them. */
 void runInChunks (KXFilter& filter, Signal& signal, const std::vector<size_t>& chunkSizes,
                   const std::function<void (size_t)>& beforeChunk = {})
@@ -160,11 +170,7 @@ TEST (KXFilter, MatchesTheReferenceEquationsInEveryType)
     for (const auto type : {KXFilterType::lowPass, KXFilterType::bandPass, KXFilterType::highPass})
     {
         KXFilter filter;
-        filter.setFrequency (1234.0f);
-        filter.setResonance (3.5f);
-        filter.setType (type);
-        filter.setActive (true);
-        filter.prepare (spec());
+        prepareSwitchedIn (filter, type);
 
         Signal signal (4000);
         auto expected = signal;
@@ -177,6 +183,41 @@ TEST (KXFilter, MatchesTheReferenceEquationsInEveryType)
 
         EXPECT_EQ (signal.left, expected.left) << static_cast<int> (type);
         EXPECT_EQ (signal.right, expected.right) << static_cast<int> (type);
+    }
+}
+
+TEST (KXFilter, ADecayingStateSnapsToZeroAtTheEndOfEverySubBlockOfAChunk)
+{
+    // An impulse rings down below the snap threshold: where the state snaps decides the tail's
+    // exact values, and sub-blocks count from each chunk's start, whatever the chunk's length.
+    for (const auto type : {KXFilterType::lowPass, KXFilterType::bandPass, KXFilterType::highPass})
+    {
+        KXFilter filter;
+        prepareSwitchedIn (filter, type);
+
+        Signal signal (3000);
+        std::fill (signal.left.begin(), signal.left.end(), 0.0f);
+        std::fill (signal.right.begin(), signal.right.end(), 0.0f);
+        signal.left[0] = 1.0f;
+        signal.right[5] = -0.5f;
+        auto expected = signal;
+        RampedReference reference (1234.0f, 3.5f);
+        reference.filter.type = type;
+
+        const std::vector<size_t> chunkSizes{37, 100, 7, 512, 21};
+        size_t position = 0;
+        for (size_t k = 0; position < signal.left.size(); ++k)
+        {
+            const auto n = std::min (chunkSizes[k % chunkSizes.size()], signal.left.size() - position);
+            filter.process (signal.block (position, n));
+            reference.process (&expected.left, position, n);
+            position += n;
+        }
+
+        EXPECT_EQ (signal.left, expected.left) << static_cast<int> (type);
+        EXPECT_EQ (signal.right, expected.right) << static_cast<int> (type);
+        EXPECT_EQ (signal.left.back(), 0.0f) << "rang down to exact silence";
+        EXPECT_NE (signal.left[300], 0.0f) << "still ringing";
     }
 }
 

@@ -606,3 +606,60 @@ TEST (RendererBlocks, TheOutputDoesNotDependOnTheBlockSize)
             ASSERT_EQ (other[i], reference[i]) << "block size " << blockSize << " sample " << i;
     }
 }
+
+TEST (RendererBlocks, StepsAndPublishedPositionsDoNotDependOnTheBlockSize)
+{
+    // Fractional step lengths, a pre-roll and positions past 2^53 (where positions round as
+    // doubles, and a step's end computed from its length misses the sample where the phase
+    // turns): the steps and the positions published after each block are those of a sample by
+    // sample run, and so is the audio.
+    struct Case
+    {
+        double tempo;
+        std::int64_t start;
+    };
+
+    for (const auto& [tempo, start] : {Case{137.3, 0}, Case{120.0, -777}, Case{93.7, (std::int64_t{1} << 53) + 12345},
+                                       Case{101.0, (std::int64_t{1} << 60) + 12345}})
+    {
+        struct Published
+        {
+            double step, position;
+            bool operator== (const Published& other) const { return step == other.step && position == other.position; }
+        };
+
+        auto render = [tempo = tempo, start = start] (int blockSize, std::vector<Published>& published)
+        {
+            KXTest::AudioPath path;
+            path.prepare (rate);
+            path.sequencer.setQuantization (KXNoteLength::sixtyFourth, true);
+            path.sequencer.setMotion (KXMotion::pingPong, true);
+            path.setAllRepeats (3);
+            path.playhead.setTempo (tempo, false);
+            path.playhead.setPlaying (true, false);
+            path.playhead.setSamplePosition (start);
+
+            std::vector<float> output;
+            for (int done = 0; done < 12000; done += blockSize)
+            {
+                const auto out = path.run (blockSize);
+                output.insert (output.end(), out.getReadPointer (0), out.getReadPointer (0) + blockSize);
+                published.push_back ({path.sequencer.currentStep.load(), path.sequencer.playPosition.load()});
+            }
+            return output;
+        };
+
+        std::vector<Published> bySample;
+        const auto reference = render (1, bySample);
+
+        for (const auto blockSize : {32, 48, 480})
+        {
+            std::vector<Published> byBlock;
+            EXPECT_EQ (render (blockSize, byBlock), reference) << tempo << " bpm, block size " << blockSize;
+
+            for (size_t b = 0; b < byBlock.size(); ++b)
+                ASSERT_EQ (byBlock[b], bySample[(b + 1) * static_cast<size_t> (blockSize) - 1])
+                    << tempo << " bpm, block size " << blockSize << ", block " << b;
+        }
+    }
+}

@@ -73,6 +73,12 @@ TEST (KXSequencerModel, ReadsOutsideTheStepArraysGiveADefaultStep)
     EXPECT_EQ (s.getStep (7, 63), (KXStep{true, true, 9})) << "any side but 0 is the right one";
     EXPECT_EQ (s.getStep (1, 64), KXStep{});
     EXPECT_EQ (s.getStep (1, -1), KXStep{});
+
+    s.setStep (0, 0, {false, false, 4}, false);
+    for (const auto& [side, index] : {std::pair{0, 0}, {1, 63}, {7, 63}, {0, 63}, {1, 64}, {1, -1}})
+        EXPECT_EQ (s.getNumOfRepeats (static_cast<std::uint8_t> (side), index),
+                   s.getStep (static_cast<std::uint8_t> (side), index).numOfRepeats)
+            << side << " " << index;
 }
 
 TEST (KXSequencerModel, AListenerThatOverridesNothingReceivesEveryEvent)
