@@ -78,7 +78,9 @@ void KXChangeLock::runKept() const noexcept
 void KXChangeLock::runLatest() const noexcept
 {
     // Behind everything kept or queued before them; the last queued change brings them here.
-    if (kept.hasCalls() || changesSentToMessageThread.load() != 0 || !latestWaiting.exchange (false))
+    const auto writes = latestWrites.load();
+
+    if (kept.hasCalls() || changesSentToMessageThread.load() != 0 || writes == latestRun.load())
         return;
 
     struct Latest
@@ -87,6 +89,8 @@ void KXChangeLock::runLatest() const noexcept
         void (*run) (const std::uint64_t*, std::uint32_t);
         std::uint32_t times;
         std::array<std::uint64_t, LatestSlot::words> payload;
+        LatestSlot* slot;
+        std::uint32_t sequence;
     };
 
     std::array<Latest, latestCapacity> found;
@@ -101,15 +105,14 @@ void KXChangeLock::runLatest() const noexcept
 
         // Being written: its writer brings the holder back once it is done.
         if ((sequence & 1) != 0)
-        {
-            latestWaiting.store (true);
             continue;
-        }
 
         Latest latest{slot.stamp.load (std::memory_order_relaxed),
                       slot.run.load (std::memory_order_relaxed),
                       (sequence - slot.runUpTo) / 2,
-                      {}};
+                      {},
+                      &slot,
+                      sequence};
 
         for (size_t i = 0; i < latest.payload.size(); ++i)
             latest.payload[i] = slot.payload[i].load (std::memory_order_relaxed);
@@ -117,12 +120,7 @@ void KXChangeLock::runLatest() const noexcept
         std::atomic_thread_fence (std::memory_order_acquire);
 
         if (slot.sequence.load (std::memory_order_relaxed) != sequence)
-        {
-            latestWaiting.store (true);
             continue;
-        }
-
-        slot.runUpTo = sequence;
 
         // In the order in which they were made.
         auto place = count++;
@@ -133,8 +131,20 @@ void KXChangeLock::runLatest() const noexcept
         found[place] = latest;
     }
 
+    // A thread whose change was read here may have kept or queued earlier ones while this holder
+    // was held up: then they run first, and these at the next chance.
+    if (kept.hasCalls() || changesSentToMessageThread.load() != 0)
+        return;
+
+    for (size_t i = 0; i < count; ++i)
+        found[i].slot->runUpTo = found[i].sequence;
+
     for (size_t i = 0; i < count; ++i)
         found[i].run (found[i].payload.data(), found[i].times);
+
+    // Every change counted before the slots were read has run (or been replaced by a later one
+    // that has); those written since keep the count apart.
+    latestRun.store (writes);
 }
 
 void KXChangeLock::afterKeeping() noexcept
@@ -151,7 +161,7 @@ void KXChangeLock::afterKeeping() noexcept
 
 void KXChangeLock::runKeptChanges() noexcept
 {
-    if ((kept.hasCalls() || latestWaiting.load()) && tryEnter())
+    if ((kept.hasCalls() || latestPending()) && tryEnter())
         exit();
 }
 

@@ -158,23 +158,27 @@ private:
             return true;
         }
 
-        if (!latestWaiting.load())
+        if (!latestPending() && changesSentToMessageThread.load() == 0)
         {
-            if (changesSentToMessageThread.load() == 0)
+            if (tryEnter())
             {
-                if (tryEnter())
+                // Taking the lock ran what was kept before, unless another thread is still adding
+                // a change ahead of it: then this one waits its turn behind them.
+                if (!kept.hasCalls() && !latestPending())
                     return true;
 
-                if (kept.push (change))
-                {
-                    afterKeeping();
-                    return false;
-                }
+                exit();
             }
 
-            if (sendToMessageThread (change))
+            if (!latestPending() && kept.push (change))
+            {
+                afterKeeping();
                 return false;
+            }
         }
+
+        if (!latestPending() && sendToMessageThread (change))
+            return false;
 
         keepLatest (key, coalesced);
         afterKeeping();
@@ -197,7 +201,7 @@ private:
                 c();
 
                 // The last of them lets the changes kept by key run behind them.
-                if (--changesSentToMessageThread == 0 && latestWaiting.load())
+                if (--changesSentToMessageThread == 0 && latestPending())
                 {
                     enter();
                     exit();
@@ -217,9 +221,6 @@ private:
                            alignof (Stored) <= alignof (std::uint64_t),
                        "a change kept by key must be small and trivially copyable: capture less");
         jassert (key < latestCapacity);
-
-        // Raised first, so that every later change follows this one into the slots.
-        latestWaiting.store (true);
 
         auto& slot = latestSlots[std::min (key, latestCapacity - 1)];
         auto sequence = slot.sequence.load (std::memory_order_relaxed);
@@ -243,8 +244,13 @@ private:
         slot.run.store (&runLatestChange<Stored>, std::memory_order_relaxed);
         slot.stamp.store (++latestStamp, std::memory_order_relaxed);
         slot.sequence.store (sequence + 2, std::memory_order_release);
+
+        // Counted once the change is in its slot: a holder that has run the changes counted so
+        // far cannot have missed it, and every later change of this thread follows it there.
+        ++latestWrites;
     }
 
+    bool latestPending() const noexcept { return latestWrites.load() != latestRun.load(); }
     bool ownedByThisThread() const noexcept;
     void becomeOwner() const noexcept;
     void runKept() const noexcept;
@@ -258,7 +264,10 @@ private:
     mutable KXCallRing kept{keptCapacity};
 
     std::atomic<int> changesSentToMessageThread{0};
-    mutable std::atomic<bool> latestWaiting{false};
+    // Changes written into the slots, and how many of them have run: while they differ, changes
+    // from other threads follow them into the slots.
+    std::atomic<std::uint64_t> latestWrites{0};
+    mutable std::atomic<std::uint64_t> latestRun{0};
     std::atomic<std::uint64_t> latestStamp{0};
     mutable std::array<LatestSlot, latestCapacity> latestSlots;
     juce::SharedResourcePointer<KXMessageThreadQueue> messageThreadQueue;
