@@ -69,6 +69,16 @@ KXPlayhead::KXPlayhead (juce::AudioProcessor& owner) : processor (owner)
 {
     syncToHost.store (mayFollowHost(), std::memory_order_relaxed);
     updateSampleMeasurementsQuietly();
+
+    // For the notifications a full queue refused: the whole transport as it is.
+    listeners.setCatchUpCall (
+        [this] (Listener& l)
+        {
+            l.syncToHostChanged (isSyncToHost());
+            l.transportChanged (isPlaying());
+            l.tempoChanged (getTempo());
+            l.sampleMesuramentWasUpdate();
+        });
 }
 
 KXPlayhead::~KXPlayhead()

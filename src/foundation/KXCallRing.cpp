@@ -61,7 +61,7 @@ bool KXCallRing::takeNext (bool run)
 
     slot.runAndDestroy (slot.storage, run);
     slot.sequence.store (position + mask + 1, std::memory_order_release);
-    dequeuePosition.store (position + 1, std::memory_order_relaxed);
+    dequeuePosition.store (position + 1, std::memory_order_release);
     return true;
 }
 

@@ -57,6 +57,12 @@ public:
     /** Whether a call waits; exact only for the consumer, a hint for anyone else. */
     bool hasCalls() const noexcept;
 
+    /** How many calls have been added (or are being added) since the ring was made, and how many
+        of them have been taken; both wrap around. A call added before addedCount() returned n
+        has been taken once takenCount() has reached n. */
+    size_t addedCount() const noexcept { return enqueuePosition.load (std::memory_order_acquire); }
+    size_t takenCount() const noexcept { return dequeuePosition.load (std::memory_order_acquire); }
+
 private:
     struct Slot
     {

@@ -23,9 +23,24 @@ KXMessageThreadQueue::~KXMessageThreadQueue()
 
 void KXMessageThreadQueue::raise (Request& request) noexcept
 {
+    // Noted before the flag, so that a delivery that finds the request raised sees it; a raiser
+    // on another thread that saw fewer calls leaves the larger count.
+    const auto before = calls.addedCount();
+    auto noted = request.callsBefore.load (std::memory_order_relaxed);
+
+    while (static_cast<std::ptrdiff_t> (before - noted) > 0 &&
+           !request.callsBefore.compare_exchange_weak (noted, before, std::memory_order_relaxed))
+    {
+    }
+
     if (request.raised.exchange (true, std::memory_order_acq_rel))
         return;
 
+    push (request);
+}
+
+void KXMessageThreadQueue::push (Request& request) noexcept
+{
     auto* head = raisedRequests.load (std::memory_order_relaxed);
 
     do
@@ -54,10 +69,10 @@ void KXMessageThreadQueue::withdraw (Request& request)
     while (list != nullptr)
     {
         auto* next = list->next;
-        list->raised.store (false, std::memory_order_relaxed);
 
+        // The others stay raised: no raiser pushes them meanwhile.
         if (list != &request)
-            raise (*list);
+            push (*list);
 
         list = next;
     }
@@ -94,7 +109,20 @@ void KXMessageThreadQueue::deliverPending()
     {
         auto* request = requestsBeingRun;
         requestsBeingRun = request->next;
-        request->raised.store (false, std::memory_order_release);
+        request->raised.exchange (false, std::memory_order_acq_rel);
+
+        // Calls queued before the request still wait (this delivery stopped at its limit, or a
+        // call was still being added): it runs after them, at the next delivery.
+        const auto waiting = request->callsBefore.load (std::memory_order_relaxed) - calls.takenCount();
+
+        if (static_cast<std::ptrdiff_t> (waiting) > 0)
+        {
+            if (!request->raised.exchange (true, std::memory_order_acq_rel))
+                push (*request);
+
+            continue;
+        }
+
         request->run();
     }
 }

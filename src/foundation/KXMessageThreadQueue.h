@@ -20,7 +20,8 @@
 
     A full queue refuses a call. A user that must not lose what the call would have shown keeps
     a Request, which is never refused: raised from any thread, it runs once on the message thread
-    after the queued calls, however often it was raised meanwhile.
+    after every call queued before it was last raised, however often it was raised meanwhile. So a
+    request that re-reads the state is never followed by an older call carrying an older value.
 */
 class KXMessageThreadQueue : private juce::Timer
 {
@@ -35,12 +36,13 @@ public:
     public:
         virtual ~Request() = default;
 
-        /** Message thread, after the calls queued before it. */
+        /** Message thread, after the calls queued before it was last raised. */
         virtual void run() = 0;
 
     private:
         friend class KXMessageThreadQueue;
         std::atomic<bool> raised{false};
+        std::atomic<size_t> callsBefore{0};
         Request* next = nullptr;
     };
 
@@ -78,6 +80,7 @@ public:
 
 private:
     void timerCallback() override;
+    void push (Request& request) noexcept;
 
     KXCallRing calls{capacity};
     std::atomic<Request*> raisedRequests{nullptr};

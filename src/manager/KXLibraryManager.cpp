@@ -147,6 +147,17 @@ KXLibraryManager::KXLibraryManager (KXManager& owner)
         updatePresetList();
     };
 
+    // For the notifications a full queue refused: the list, the loaded preset and the slots as
+    // they are. (The remix sweep is a moment's animation; the slots it ends on are told.)
+    listeners.setCatchUpCall (
+        [this] (Listener& l)
+        {
+            l.presetsListWasChanged();
+            l.loadedPresetChanged (getCurrentPresetName());
+            l.favoritePresetChanged();
+            l.quickPresetChanged();
+        });
+
     updatePresetList();
 }
 

@@ -24,6 +24,28 @@ KXManager::KXManager (KXProcessor* owner, KXPlayhead& instancePlayhead)
     libraryManager = std::make_unique<KXLibraryManager> (*this);
     midiMappingsManager = std::make_unique<KXMidiMappingsManager>();
     soundAtConstruction = soundStateText();
+
+    // For the notifications a full queue refused: the whole window state as it is.
+    listeners.setCatchUpCall (
+        [this] (Listener& l)
+        {
+            l.editorHeightChanged (editorHeight);
+            l.toolTipsActiveChanged (toolTipsActive);
+            l.showDensityMomentaryPadsChanged (showDensityTriggerPads);
+            l.densityTriggersActiveChanged (densityTriggersActive);
+
+            // The window shows what it heard last of the two: an extra panel hides the library,
+            // and a shown library goes with no extra panel.
+            const auto panel = extraPanel.load();
+
+            if (panel == KXExtraPanel::none)
+                l.extraPanelChanged (panel);
+
+            l.showLibraryChanged (showLibrary, false);
+
+            if (panel != KXExtraPanel::none)
+                l.extraPanelChanged (panel);
+        });
 }
 
 KXManager::~KXManager()

@@ -35,6 +35,18 @@ juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const j
 }
 } // namespace
 
+KXMidiMappingsManager::KXMidiMappingsManager()
+{
+    // For the notifications a full queue refused: the input settings and the mappings as they are.
+    listeners.setCatchUpCall (
+        [this] (Listener& l)
+        {
+            l.midiInputChannelChanged (midiChannel.load());
+            l.ignoreMidiInputActiveChanged (ignoreMidiInputActive.load());
+            l.mappingsChanged();
+        });
+}
+
 KXMidiMappingsManager::~KXMidiMappingsManager()
 {
     listeners.cancelPendingCalls();

@@ -36,7 +36,7 @@ public:
     /** Highest MIDI controller number. */
     static constexpr int maxControllerNumber = 127;
 
-    KXMidiMappingsManager() = default;
+    KXMidiMappingsManager();
     ~KXMidiMappingsManager();
 
     /** Stores the flag (an equal value too) and notifies; any thread. */

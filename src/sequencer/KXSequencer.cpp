@@ -21,6 +21,7 @@ KXSequencer::KXSequencer (KXHostValueReporter* hostValues, KXPlayhead* instanceP
     writeTriggerNotes();
     renderer = std::make_unique<KXRenderer> (this, playhead);
     filter = std::make_unique<KXFilter>();
+    listeners.setCatchUpCall ([this] (Listener& l) { announceState (l); });
 }
 
 KXSequencer::~KXSequencer()
@@ -34,7 +35,7 @@ void KXSequencer::changeSetting (Repeat repeat, KXRelaxed::Atomic<T>& field, T v
                                  HostParameter parameter, Event event, SideEffect sideEffect)
 {
     // Compared under the lock: a kept change that runs first may have changed the field.
-    const KXChangeLock::Scope scope (lock, std::move (repeat));
+    const KXChangeLock::Scope scope (lock, parameter, repeat);
 
     if (!scope || field.get() == value)
         return;
@@ -194,4 +195,39 @@ std::vector<int> KXSequencer::getFixedSteps (std::uint8_t side) const
 void KXSequencer::notifySequencesUpdated()
 {
     listeners.call ([] (Listener& l) { l.sequencesWereUpdated(); });
+}
+
+void KXSequencer::announceState (Listener& l)
+{
+    // The length first, as a window mirrors it when it opens: it is no change of length, so the
+    // played range stays as it is.
+    l.numOfStepsIndexChanged (numOfStepsIndex.get(), false);
+    l.sequenceRangeChanged (sequenceRange.get());
+    l.sequencesWereUpdated();
+    l.dryWetChanged (dryWet.get());
+    l.slicedDurationChanged (slicedDuration.get());
+    l.fadesBetweenSlicesChanged (fadesBetweenSlices.get());
+    l.quantizationChanged (quantization.get());
+    l.motionChanged (motion.get());
+    l.infinityStepsChanged (infinitySteps.get());
+    l.infinityActiveChanged (infinityActive.get());
+    l.stereoSequencerActiveChanged (stereoSequencerActive.get());
+    l.linkSequencersActiveChanged (linkSequencersActive.get());
+    l.lockStepsActiveChanged (lockStepsActive.get());
+    l.complexityChanged (complexity.get());
+
+    for (std::uint8_t side = 0; side < 2; ++side)
+        l.randomRangeChanged (side, randomRange[side].get(), randomRangeStartMoved[side].get());
+
+    l.randomTypeChanged (randomType.get());
+    l.baypassChanged (bypassActive.get());
+
+    const auto pad = densityPadState.get();
+    l.momentaryDensityChanged (pad >= 0 ? pad : -1 - pad, pad >= 0);
+
+    l.triggerRootNoteChanged (triggerRootNoteIndex.get());
+    l.filterFrequencyChanged (filterFrequency.get());
+    l.filterResonanceChanged (filterResonance.get());
+    l.filterTypeChanged (filterType.get());
+    l.filterActiveChanged (filterActive.get());
 }

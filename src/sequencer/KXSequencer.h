@@ -257,6 +257,31 @@ private:
         noHostParameter
     };
 
+    /** What each change changes, for the lock's slots of latest changes (see KXChangeLock). A
+        setting's key is its host parameter's; the random type's is noHostParameter. Edits of
+        single steps share a key per kind: only the window and the undo history make them, on
+        the message thread, which waits for the lock rather than keeping a change. */
+    enum ChangeKey : size_t
+    {
+        sequenceRangeChange = noHostParameter + 1,
+        leftRandomRangeChange,
+        rightRandomRangeChange,
+        triggerRootNoteChange,
+        densityPadChange,
+        remixPadChange,
+        generationChange,
+        resetLockStepsChange,
+        resetChange,
+        moveRightChange,
+        moveLeftChange,
+        stepChange,
+        repeatsChange,
+        stepLockChange,
+        numChangeKeys
+    };
+
+    static_assert (numChangeKeys <= KXChangeLock::latestCapacity);
+
     /** Sets field under the lock, or keeps repeat () for when the lock is free (see KXChangeLock). */
     template <typename T, typename Repeat, typename Event, typename SideEffect>
     void changeSetting (Repeat repeat, KXRelaxed::Atomic<T>& field, T value, bool fromHost, HostParameter parameter,
@@ -274,6 +299,10 @@ private:
     void dropMomentarySnapshot();
     void readStepsBlock (const juce::MemoryBlock& block);
     void notifySequencesUpdated();
+    void moveSequences (bool toRight, std::uint32_t times);
+
+    /** Tells a listener the whole current state, for the notifications a full queue refused. */
+    void announceState (Listener& listener);
 
     // Written under the lock with relaxed stores, read without it through getStep.
     Sequence leftSequence{};
@@ -287,6 +316,12 @@ private:
     bool momentarySnapshotTaken = false;
 
     std::array<KXExposedParameter*, numHostParameters> exposedParameters{};
+
+    // What the window last heard of the pads and the random ranges, so that it can be told again:
+    // the density pad last pressed or let go (a pad let go as -1 - pad), and for each side whether
+    // the start of its random range moved last.
+    KXRelaxed::Atomic<std::int32_t> densityPadState{-1};
+    std::array<KXRelaxed::Atomic<bool>, 2> randomRangeStartMoved{true, true};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXSequencer)
 };

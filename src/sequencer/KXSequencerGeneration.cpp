@@ -16,7 +16,7 @@ constexpr int firstRestingPlace = 48;
 //==============================================================================
 void KXSequencer::generateRandomSequence()
 {
-    const KXChangeLock::Scope scope (lock, [this] { generateRandomSequence(); });
+    const KXChangeLock::Scope scope (lock, generationChange, [this] { generateRandomSequence(); });
 
     if (!scope)
         return;
@@ -94,7 +94,7 @@ void KXSequencer::generateSide (Sequence& sequence, StepRange range)
 
 void KXSequencer::setRandomRange (std::uint8_t side, StepRange range, bool startMoved)
 {
-    const KXChangeLock::Scope scope (lock,
+    const KXChangeLock::Scope scope (lock, side == 0 ? leftRandomRangeChange : rightRandomRangeChange,
                                      [this, side, range, startMoved] { setRandomRange (side, range, startMoved); });
 
     if (!scope || side > 1 || range == randomRange[side].get())
@@ -105,6 +105,7 @@ void KXSequencer::setRandomRange (std::uint8_t side, StepRange range, bool start
         for (std::uint8_t s = 0; s < 2; ++s)
         {
             randomRange[s] = range;
+            randomRangeStartMoved[s] = startMoved;
             listeners.call ([this, s, startMoved] (Listener& l)
                             { l.randomRangeChanged (s, randomRange[s].get(), startMoved); });
         }
@@ -113,13 +114,15 @@ void KXSequencer::setRandomRange (std::uint8_t side, StepRange range, bool start
     }
 
     randomRange[side] = range;
+    randomRangeStartMoved[side] = startMoved;
     listeners.call ([this, side, startMoved] (Listener& l)
                     { l.randomRangeChanged (side, randomRange[side].get(), startMoved); });
 }
 
 void KXSequencer::setComplexity (double value, bool fromHost, bool updateSequence)
 {
-    const KXChangeLock::Scope scope (lock, [this, value, fromHost, updateSequence]
+    const KXChangeLock::Scope scope (lock, complexityParameter,
+                                     [this, value, fromHost, updateSequence]
                                      { setComplexity (value, fromHost, updateSequence); });
 
     if (!scope || value == complexity.get())

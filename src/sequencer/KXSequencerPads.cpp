@@ -17,12 +17,13 @@ void KXSequencer::momentaryDensity (int pad, bool pressed)
     if (!juce::isPositiveAndBelow (pad, static_cast<int> (KXGlobal::momentaryDensities.size())))
         return;
 
-    const KXChangeLock::Scope scope (lock, [this, pad, pressed] { momentaryDensity (pad, pressed); });
+    const KXChangeLock::Scope scope (lock, densityPadChange, [this, pad, pressed] { momentaryDensity (pad, pressed); });
 
     if (!scope)
         return;
 
     momentaryActive = pressed;
+    densityPadState = pressed ? pad : -1 - pad;
 
     if (pressed)
     {
@@ -44,7 +45,7 @@ void KXSequencer::momentaryDensity (int pad, bool pressed)
 
 void KXSequencer::momentaryRemix (bool pressed)
 {
-    const KXChangeLock::Scope scope (lock, [this, pressed] { momentaryRemix (pressed); });
+    const KXChangeLock::Scope scope (lock, remixPadChange, [this, pressed] { momentaryRemix (pressed); });
 
     if (!scope)
         return;
@@ -101,7 +102,7 @@ void KXSequencer::dropMomentarySnapshot()
 
 void KXSequencer::setTriggerRootNoteIndex (int index)
 {
-    const KXChangeLock::Scope scope (lock, [this, index] { setTriggerRootNoteIndex (index); });
+    const KXChangeLock::Scope scope (lock, triggerRootNoteChange, [this, index] { setTriggerRootNoteIndex (index); });
 
     if (!scope || index == triggerRootNoteIndex.get())
         return;

@@ -9,7 +9,8 @@ using namespace KXSequencerInternals;
 //==============================================================================
 void KXSequencer::setNumOfStepsIndex (std::uint8_t index, bool fromHost)
 {
-    const KXChangeLock::Scope scope (lock, [this, index, fromHost] { setNumOfStepsIndex (index, fromHost); });
+    const KXChangeLock::Scope scope (lock, numOfStepsIndexParameter,
+                                     [this, index, fromHost] { setNumOfStepsIndex (index, fromHost); });
 
     if (!scope || index > maxNumOfStepsIndex || index == numOfStepsIndex.get())
         return;
@@ -33,7 +34,7 @@ void KXSequencer::fitSequenceRangeToLength()
 
 void KXSequencer::setSequenceRange (StepRange range)
 {
-    const KXChangeLock::Scope scope (lock, [this, range] { setSequenceRange (range); });
+    const KXChangeLock::Scope scope (lock, sequenceRangeChange, [this, range] { setSequenceRange (range); });
     const auto start = std::min (range.getStart(), lastStepIndex);
     const auto clamped = StepRange (start, std::min (range.getEnd(), lastStepIndex));
 
@@ -49,7 +50,8 @@ void KXSequencer::setStep (std::uint8_t side, std::uint8_t index, KXStep step, b
     if (index >= maxSteps)
         return;
 
-    const KXChangeLock::Scope scope (lock, [this, side, index, step, notify] { setStep (side, index, step, notify); });
+    const KXChangeLock::Scope scope (lock, stepChange,
+                                     [this, side, index, step, notify] { setStep (side, index, step, notify); });
 
     if (!scope)
         return;
@@ -66,7 +68,7 @@ void KXSequencer::setNumOfRepeatsForStep (std::uint8_t side, std::uint8_t step, 
     if (step >= maxSteps)
         return;
 
-    const KXChangeLock::Scope scope (lock,
+    const KXChangeLock::Scope scope (lock, repeatsChange,
                                      [this, side, step, repeats] { setNumOfRepeatsForStep (side, step, repeats); });
 
     if (!scope)
@@ -99,7 +101,7 @@ void KXSequencer::setLockForStep (std::uint8_t side, std::uint8_t step)
     if (step >= maxSteps)
         return;
 
-    const KXChangeLock::Scope scope (lock, [this, side, step] { setLockForStep (side, step); });
+    const KXChangeLock::Scope scope (lock, stepLockChange, [this, side, step] { setLockForStep (side, step); });
 
     if (!scope)
         return;
@@ -116,7 +118,7 @@ void KXSequencer::setLockForStep (std::uint8_t side, std::uint8_t step)
 
 void KXSequencer::resetLockSteps()
 {
-    const KXChangeLock::Scope scope (lock, [this] { resetLockSteps(); });
+    const KXChangeLock::Scope scope (lock, resetLockStepsChange, [this] { resetLockSteps(); });
 
     if (!scope)
         return;
@@ -132,7 +134,7 @@ void KXSequencer::resetLockSteps()
 
 void KXSequencer::reset()
 {
-    const KXChangeLock::Scope scope (lock, [this] { reset(); });
+    const KXChangeLock::Scope scope (lock, resetChange, [this] { reset(); });
 
     if (!scope)
         return;
@@ -150,38 +152,37 @@ void KXSequencer::reset()
 
 void KXSequencer::setMoveSequenceToRight()
 {
-    const KXChangeLock::Scope scope (lock, [this] { setMoveSequenceToRight(); });
+    // Moves add up: kept by key, the moves made meanwhile are made together.
+    const KXChangeLock::Scope scope (
+        lock, moveRightChange, [this] { setMoveSequenceToRight(); },
+        [this] (std::uint32_t times) { moveSequences (true, times); });
 
-    if (!scope)
-        return;
-
-    const auto n = static_cast<size_t> (getNumOfSteps());
-
-    for (auto* sequence : {&leftSequence, &rightSequence})
-    {
-        auto moved = *sequence;
-        std::rotate (moved.begin(), moved.begin() + static_cast<std::ptrdiff_t> (n - 1),
-                     moved.begin() + static_cast<std::ptrdiff_t> (n));
-        storeSequence (*sequence, moved);
-    }
-
-    updateFixedSteps();
-    notifySequencesUpdated();
+    if (scope)
+        moveSequences (true, 1);
 }
 
 void KXSequencer::setMoveSequenceToLeft()
 {
-    const KXChangeLock::Scope scope (lock, [this] { setMoveSequenceToLeft(); });
+    const KXChangeLock::Scope scope (
+        lock, moveLeftChange, [this] { setMoveSequenceToLeft(); },
+        [this] (std::uint32_t times) { moveSequences (false, times); });
 
-    if (!scope)
-        return;
+    if (scope)
+        moveSequences (false, 1);
+}
 
+void KXSequencer::moveSequences (bool toRight, std::uint32_t times)
+{
+    // Every step moves one place round the sequence per move, so n moves bring it back.
     const auto n = static_cast<size_t> (getNumOfSteps());
+    const auto places = static_cast<std::ptrdiff_t> (times % n);
+    const auto first = toRight ? static_cast<std::ptrdiff_t> (n) - places : places;
 
     for (auto* sequence : {&leftSequence, &rightSequence})
     {
         auto moved = *sequence;
-        std::rotate (moved.begin(), moved.begin() + 1, moved.begin() + static_cast<std::ptrdiff_t> (n));
+        std::rotate (moved.begin(), moved.begin() + first % static_cast<std::ptrdiff_t> (n),
+                     moved.begin() + static_cast<std::ptrdiff_t> (n));
         storeSequence (*sequence, moved);
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/KXEditor.h"
+#include "support/KXFullQueue.h"
 #include "support/KXHeadlessWindow.h"
 #include "support/KXTestInstance.h"
 
@@ -276,6 +277,49 @@ TEST_F (EditorFixture, ViewsSwitchOnTheManagersEvents)
     std::thread ([this] { manager.setShowLibrary (true, false); }).join();
     KXTest::pumpMessages();
     expectView (library);
+}
+
+TEST_F (EditorFixture, AfterAFullQueueRefusedItsEventsTheWindowShowsTheViewTheManagerHolds)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool main, library, info, settings;
+    };
+
+    const Step steps[] = {
+        {"library over settings", [this] { manager.setShowLibrary (true, false); }, false, true, false, false},
+        {"settings over the library", [this] { manager.setExtraPanel (KXExtraPanel::settings); }, false, false, false,
+         true},
+        {"info", [this] { manager.setExtraPanel (KXExtraPanel::info); }, false, false, true, false},
+        {"no extra panel", [this] { manager.setExtraPanel (KXExtraPanel::none); }, true, false, false, false},
+        {"library", [this] { manager.setShowLibrary (true, false); }, false, true, false, false},
+        {"library off", [this] { manager.setShowLibrary (false, false); }, true, false, false, false},
+    };
+
+    manager.setExtraPanel (KXExtraPanel::settings);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+
+        std::thread (
+            [&]
+            {
+                KXTest::fillMessageThreadQueue();
+                step.change();
+            })
+            .join();
+        KXTest::pumpMessages();
+
+        EXPECT_EQ (editor->controlPanel->isVisible(), step.main);
+        EXPECT_EQ (editor->sequencerPanel->isVisible(), step.main);
+        EXPECT_EQ (editor->bottomPanel->isVisible(), step.main);
+        EXPECT_EQ (editor->libraryPanel->isVisible(), step.library);
+        EXPECT_EQ (editor->infoPanel->isVisible(), step.info);
+        EXPECT_EQ (editor->settingsPanel->isVisible(), step.settings);
+    }
 }
 
 TEST_F (EditorFixture, AReopenedWindowShowsTheExtraPanelTheHeaderShows)

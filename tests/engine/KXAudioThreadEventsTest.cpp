@@ -13,6 +13,7 @@
 #include "manager/KXMidiMappingsManager.h"
 #include "sequencer/KXSequencer.h"
 #include "support/KXAllocationCounter.h"
+#include "support/KXAudioThread.h"
 #include "support/KXFakeHostPlayhead.h"
 #include "support/KXMidiMapping.h"
 #include "support/KXTestHelpers.h"
@@ -58,10 +59,7 @@ struct EventLog : KXSequencer::Listener,
     juce::StringArray entries;
 };
 
-struct Counts
-{
-    long allocations = 0, deallocations = 0, blockingLocks = 0;
-};
+using Counts = KXTest::ThreadCounts;
 
 struct AudioThreadEvents : ::testing::Test
 {
@@ -90,20 +88,7 @@ struct AudioThreadEvents : ::testing::Test
 
     /** Runs what on a thread of its own, as a host's audio thread does, holding the callback
         lock, and counts what it does there. */
-    Counts onAudioThread (const std::function<void()>& what)
-    {
-        Counts counts;
-        std::thread audio (
-            [&]
-            {
-                const juce::ScopedLock sl (processor.getCallbackLock());
-                const KXTest::AllocationCounter counter;
-                what();
-                counts = {counter.allocations(), counter.deallocations(), counter.blockingLocks()};
-            });
-        audio.join();
-        return counts;
-    }
+    Counts onAudioThread (const std::function<void()>& what) { return KXTest::onAudioThread (processor, what); }
 
     /** One block, with the events added to midi. */
     void processBlock()

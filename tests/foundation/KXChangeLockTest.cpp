@@ -7,6 +7,8 @@
 
 #include "foundation/KXChangeLock.h"
 #include "support/KXAllocationCounter.h"
+#include "support/KXFullQueue.h"
+#include "support/KXLockHolder.h"
 #include "support/KXTestHelpers.h"
 
 namespace
@@ -16,7 +18,7 @@ struct Model
 {
     void change (int number)
     {
-        const KXChangeLock::Scope scope (lock, [this, number] { change (number); });
+        const KXChangeLock::Scope scope (lock, 0, [this, number] { change (number); });
 
         if (!scope)
             return;
@@ -30,32 +32,7 @@ struct Model
     std::vector<std::thread::id> madeOn;
 };
 
-/** Holds the lock on a thread of its own until released. */
-struct Holder
-{
-    explicit Holder (KXChangeLock& lockToHold)
-        : thread (
-              [this, &lockToHold]
-              {
-                  const KXChangeLock::ScopedLockType sl (lockToHold);
-                  holding.signal();
-                  letGo.wait();
-              })
-    {
-        holding.wait();
-    }
-
-    /** Lets go of the lock and waits until the thread has ended: the changes kept meanwhile have
-        run by then, on the holder's thread. */
-    void release()
-    {
-        letGo.signal();
-        thread.join();
-    }
-
-    juce::WaitableEvent holding, letGo;
-    std::thread thread;
-};
+using Holder = KXTest::LockHolder<KXChangeLock>;
 
 struct Counts
 {
@@ -187,7 +164,7 @@ TEST (KXChangeLock, ANestedChangeOnTheHoldingThreadRunsAtOnce)
     offTheMessageThread (
         [&]
         {
-            const KXChangeLock::Scope outer (model.lock, [] {});
+            const KXChangeLock::Scope outer (model.lock, 1, [] {});
             ASSERT_TRUE (static_cast<bool> (outer));
             model.change (7);
             seen = model.made;
@@ -207,7 +184,7 @@ TEST (KXChangeLock, ChangesQueuedForTheMessageThreadAreDroppedWhenTheLockGoes)
         {
             for (size_t i = 0; i < KXChangeLock::keptCapacity + 2; ++i)
             {
-                const KXChangeLock::Scope scope (*lock, [&runs] { ++runs; });
+                const KXChangeLock::Scope scope (*lock, 0, [&runs] { ++runs; });
 
                 if (scope)
                     ++runs;
@@ -220,4 +197,147 @@ TEST (KXChangeLock, ChangesQueuedForTheMessageThreadAreDroppedWhenTheLockGoes)
     lock.reset();
     KXTest::pumpMessages();
     EXPECT_EQ (runs, static_cast<int> (KXChangeLock::keptCapacity));
+}
+
+namespace
+{
+/** A model of settings, each key holding a value, and of moves, which add up; every change made
+    is logged as (key, value), a coalesced run of moves as (moveKey, how many). */
+struct Settings
+{
+    static constexpr size_t moveKey = 9;
+
+    void set (size_t key, int value)
+    {
+        const KXChangeLock::Scope scope (lock, key, [this, key, value] { set (key, value); });
+
+        if (!scope)
+            return;
+
+        values[key] = value;
+        made.emplace_back (key, value);
+    }
+
+    void move()
+    {
+        const KXChangeLock::Scope scope (
+            lock, moveKey, [this] { move(); }, [this] (std::uint32_t times) { addMoves (static_cast<int> (times)); });
+
+        if (scope)
+            addMoves (1);
+    }
+
+    void addMoves (int count)
+    {
+        moves += count;
+        made.emplace_back (moveKey, count);
+    }
+
+    KXChangeLock lock;
+    std::array<int, moveKey> values{};
+    int moves = 0;
+    std::vector<std::pair<size_t, int>> made;
+};
+
+using Made = std::vector<std::pair<size_t, int>>;
+} // namespace
+
+TEST (KXChangeLock, WhenTheQueueIsFullTooEachKeyKeepsItsLatestChangeAndTheyRunAfterTheEarlierOnesInTheOrderMade)
+{
+    Settings model;
+    model.made.reserve (KXChangeLock::keptCapacity + 16);
+    Made expected;
+    Holder holder (model.lock);
+
+    const auto counts = offTheMessageThread (
+        [&]
+        {
+            for (int i = 0; i < static_cast<int> (KXChangeLock::keptCapacity); ++i)
+                model.set (0, i); // kept
+
+            model.set (1, 100); // queued for the message thread
+            KXTest::fillMessageThreadQueue();
+
+            // Kept by key: the latest of each, in the order of those latest changes.
+            model.set (2, 1);
+            model.set (3, 1);
+            model.set (2, 2);
+            model.move();
+            model.move();
+            model.set (1, 101);
+            model.move();
+        });
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.blockingLocks, 0);
+
+    for (int i = 0; i < static_cast<int> (KXChangeLock::keptCapacity); ++i)
+        expected.emplace_back (0, i);
+
+    // The holder runs what it kept; the rest waits behind the change queued for the message thread.
+    holder.release();
+    EXPECT_EQ (model.made, expected);
+
+    // A later change follows them, even with the lock free.
+    offTheMessageThread ([&] { model.set (4, 7); });
+    EXPECT_EQ (model.made, expected);
+
+    KXTest::pumpMessages();
+    expected.insert (expected.end(), {{1, 100}, {3, 1}, {2, 2}, {1, 101}, {Settings::moveKey, 3}, {4, 7}});
+    EXPECT_EQ (model.made, expected);
+    EXPECT_EQ (model.values[1], 101);
+    EXPECT_EQ (model.moves, 3);
+
+    // Everything has run: a change with the lock free runs at once again.
+    offTheMessageThread ([&] { model.set (5, 1); });
+    EXPECT_EQ (model.made.back(), (std::pair<size_t, int> (5, 1)));
+}
+
+TEST (KXChangeLock, TwoThreadsChangingThroughFullStorageEndOnTheirLatestValuesNeverGoingBack)
+{
+    constexpr int changesPerThread = 1500;
+    Settings model;
+    model.made.reserve (2 * changesPerThread + 64);
+    std::atomic<int> madeByBoth{0};
+    auto holder = std::make_unique<Holder> (model.lock);
+
+    std::thread filler ([] { KXTest::fillMessageThreadQueue(); });
+    filler.join();
+
+    auto producer = [&] (size_t key)
+    {
+        return std::thread (
+            [&, key]
+            {
+                for (int i = 1; i <= changesPerThread; ++i)
+                {
+                    model.set (key, i);
+                    ++madeByBoth;
+                }
+            });
+    };
+
+    auto a = producer (0);
+    auto b = producer (1);
+
+    // Let go while both keep changing, once the kept storage has filled.
+    while (madeByBoth.load() < static_cast<int> (KXChangeLock::keptCapacity) + 100)
+        std::this_thread::yield();
+
+    holder->release();
+    a.join();
+    b.join();
+    KXTest::pumpMessages();
+
+    EXPECT_EQ (model.values[0], changesPerThread);
+    EXPECT_EQ (model.values[1], changesPerThread);
+
+    std::array<int, 2> last{};
+
+    for (const auto& [key, value] : model.made)
+    {
+        ASSERT_LT (key, 2u);
+        EXPECT_GT (value, last[key]) << "key " << key;
+        last[key] = value;
+    }
 }

@@ -127,3 +127,45 @@ TEST (KXMessageThreadQueue, AListenerListCatchesUpAfterPassesAFullQueueRefused)
 
     EXPECT_EQ (recorder.seen, std::vector<int> ({-7}));
 }
+
+TEST (KXMessageThreadQueue, ARequestWaitsForCallsQueuedBeforeItThatADeliveryLeftForTheNext)
+{
+    juce::SharedResourcePointer<KXMessageThreadQueue> queue;
+    KXTest::pumpMessages();
+    std::vector<juce::String> order;
+    order.reserve (4);
+
+    struct LoggingRequest : KXMessageThreadQueue::Request
+    {
+        explicit LoggingRequest (std::vector<juce::String>& logToUse) : log (logToUse) {}
+        void run() override { log.push_back ("request"); }
+        std::vector<juce::String>& log;
+    } request (order);
+
+    std::thread producer (
+        [&]
+        {
+            // The second call queues one more behind a full queue, which this delivery leaves
+            // for the next, and raises the request after it.
+            size_t index = 0;
+
+            while (queue->post (
+                [&, i = index++]() noexcept
+                {
+                    if (i != 1)
+                        return;
+
+                    EXPECT_TRUE (queue->post ([&]() noexcept { order.push_back ("late call"); }));
+                    queue->raise (request);
+                }))
+            {
+            }
+        });
+    producer.join();
+
+    KXMessageThreadQueue::deliverPendingCalls();
+    EXPECT_TRUE (order.empty());
+
+    KXMessageThreadQueue::deliverPendingCalls();
+    EXPECT_EQ (order, (std::vector<juce::String>{"late call", "request"}));
+}
