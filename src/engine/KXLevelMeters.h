@@ -32,6 +32,8 @@ private:
     using Meter = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     static void follow (Meter& meter, const float* samples, size_t numSamples) noexcept;
+    /** The largest magnitude among the samples. */
+    static float peakOf (const float* samples, size_t numSamples) noexcept;
     void publish() noexcept;
 
     Meter left{0.0f}, right{0.0f};

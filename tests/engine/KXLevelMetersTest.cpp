@@ -79,6 +79,39 @@ TEST (KXLevelMeters, FallOverHalfASecondAndJumpBackUp)
     EXPECT_NEAR (meters.getLeftLevel(), -12.0412f, 1.0e-4f);
 }
 
+TEST (KXLevelMeters, FindThePeakWhereverItIsInAChunkOfAnyLengthAndStart)
+{
+    // Noise below 0.25 with one sample above 0 dB (so that a fresh meter jumps to it): every
+    // length from 1 to 70 at every start within a vector, the loud sample at every place,
+    // negative on the left and positive on the right.
+    juce::Random random (7);
+    std::vector<float> left (80), right (80);
+
+    for (size_t start = 0; start < 4; ++start)
+        for (size_t length = 1; length <= 70; ++length)
+            for (size_t place = 0; place < length; ++place)
+            {
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    left[i] = (random.nextFloat() - 0.5f) * 0.5f;
+                    right[i] = (random.nextFloat() - 0.5f) * 0.5f;
+                }
+
+                left[start + place] = -2.0f;
+                right[start + place] = 3.0f;
+                const float* channels[] = {left.data() + start, right.data() + start};
+
+                KXLevelMeters meters;
+                meters.prepare (44100.0);
+                meters.update (juce::dsp::AudioBlock<const float> (channels, 2, length));
+
+                ASSERT_EQ (meters.getLeftLevel(), juce::Decibels::gainToDecibels (2.0f, -100.0f))
+                    << start << " " << length << " " << place;
+                ASSERT_EQ (meters.getRightLevel(), juce::Decibels::gainToDecibels (3.0f, -100.0f))
+                    << start << " " << length << " " << place;
+            }
+}
+
 TEST (KXLevelMeters, MonoHoldsTheRightMeterAtSilence)
 {
     KXLevelMeters meters;
