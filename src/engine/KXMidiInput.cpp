@@ -140,12 +140,13 @@ bool firesAt (int action, double value) noexcept
 }
 
 /** These read or write preset files, or (undo and redo) restore quick-preset states under the
-    library's lock, which is held while slot files are written: the audio thread must never wait
-    for either. */
+    library's lock, which is held while slot files are written; the library panel's switch takes
+    the manager's lock, which the window's own view changes take too: the audio thread must never
+    wait for any of them. */
 bool runsOnMessageThread (int action) noexcept
 {
-    return action == decrementPreset || action == incrementPreset || action == undo || action == redo ||
-           isQuickPreset (action);
+    return action == decrementPreset || action == incrementPreset || action == openLibraryPanel || action == undo ||
+           action == redo || isQuickPreset (action);
 }
 
 /** The quick-preset slots and density pads, which give up their controller to a newer learn. */

@@ -256,6 +256,18 @@ TEST_F (AudioThreadEvents, PresetActionFromAMidiController)
     EXPECT_TRUE (log.entries.contains ("preset " + library.presetNames[2])) << log.entries.joinIntoString (", ");
 }
 
+TEST_F (AudioThreadEvents, LibraryPanelFromAMidiController)
+{
+    map ("Library_Panel", 41);
+    ASSERT_FALSE (manager.showLibrary.load());
+
+    // Warm-up opens the library, the counted one closes it again.
+    const auto counts = warmUpThenCount ([this] { controller (41, 127); }, [this] { processBlock(); });
+
+    EXPECT_REAL_TIME_SAFE (counts);
+    EXPECT_FALSE (manager.showLibrary.load());
+}
+
 TEST_F (AudioThreadEvents, InfinityRegeneration)
 {
     // Two steps of 1/64 at 240 BPM end a cycle every 1378 samples, and every cycle regenerates.

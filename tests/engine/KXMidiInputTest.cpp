@@ -543,11 +543,14 @@ TEST_F (MidiInputTest, UndoRedoLibraryAndSequenceActions)
     KXTest::pumpMessages();
     EXPECT_FLOAT_EQ (static_cast<float> (sequencer.dryWet.get()), 0.2f);
 
+    // The library panel's switch runs on the message thread too.
     controller (3, 127);
     process();
+    KXTest::pumpMessages();
     EXPECT_TRUE (manager.showLibrary);
     controller (3, 127);
     process();
+    KXTest::pumpMessages();
     EXPECT_FALSE (manager.showLibrary);
 
     sequencer.setStep (0, 0, KXStep{false, false, 5}, false);
