@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the plug-in and the standalone program, installs the VST3 bundle into ~/.vst3 and
-# starts the standalone program.
+# starts the standalone program. It builds in the release folder of scripts/test.sh and leaves
+# that folder's test options as they are, so that the two commands in either order never
+# reconfigure or rebuild what the other built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLIP_BUILD_TESTS=OFF -DVELLIP_BUILD_BENCHMARKS=OFF
-cmake --build build/release --target Vellip_VST3 Vellip_Standalone --parallel "$(nproc)"
+folder="${VELLIP_BUILD_ROOT:-build}/release"
+cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLIP_SANITIZERS=
+cmake --build "$folder" --target Vellip_VST3 Vellip_Standalone --parallel "${VELLIP_JOBS:-$(nproc)}"
 
-artefacts=build/release/src/Vellip_artefacts/Release
+artefacts=$folder/src/Vellip_artefacts/Release
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Vellip.vst3"
 cp -r "$artefacts/VST3/Vellip.vst3" "$HOME/.vst3/"
