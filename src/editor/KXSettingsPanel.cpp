@@ -143,14 +143,25 @@ void KXSettingsPanel::ignoreMidiInputActiveChanged (bool active)
 
 void KXSettingsPanel::midiInputsUpdated()
 {
-    if (isStandalone() && midiInputsListBox != nullptr)
-        midiInputsListBox->updateContent();
+    showMidiInputs();
 }
 
 void KXSettingsPanel::midiConnectionsUpdated()
 {
-    if (isStandalone() && midiInputsListBox != nullptr)
-        midiInputsListBox->updateContent();
+    showMidiInputs();
+}
+
+void KXSettingsPanel::showMidiInputs()
+{
+    if (!isStandalone() || midiInputsListBox == nullptr)
+        return;
+
+    midiInputsListBox->updateContent();
+
+    // The list box repaints a row only when its row number or selection changes: a device that
+    // took another's place would go on showing the old name and check mark, while a click on the
+    // row acts on the new device.
+    midiInputsListBox->repaint();
 }
 
 //==============================================================================
@@ -168,6 +179,7 @@ void KXSettingsPanel::refreshAudioDevices()
     audioDeviceComboBox->clear (juce::dontSendNotification);
     deviceTypeNames.clear();
 
+    rescanDeviceTypes();
     int firstId = 1;
 
     for (auto* type : deviceManager->getAvailableDeviceTypes())
@@ -177,7 +189,6 @@ void KXSettingsPanel::refreshAudioDevices()
         if (type->getTypeName().isNotEmpty())
             audioDeviceComboBox->addSectionHeading (type->getTypeName());
 
-        type->scanForDevices();
         const auto names = type->getDeviceNames (false);
 
         for (int i = 0; i < juce::jmin (names.size(), maxDevicesPerType); ++i)
@@ -187,6 +198,44 @@ void KXSettingsPanel::refreshAudioDevices()
     }
 
     showOpenAudioDevice();
+}
+
+void KXSettingsPanel::rescanDeviceTypes()
+{
+    const auto& types = deviceManager->getAvailableDeviceTypes();
+
+    for (auto* type : types)
+        type->scanForDevices();
+
+    // Some device types scan only at their first call (the ALSA one does), so an output plugged
+    // in after the start would be neither listed nor opened. A freshly made set of types sees
+    // what is there now and takes the old set's place when it lists other outputs. The open
+    // device belongs to the device manager, not to its type, and plays on.
+    juce::OwnedArray<juce::AudioIODeviceType> fresh;
+    deviceManager->createAudioDeviceTypes (fresh);
+
+    if (fresh.size() != types.size())
+        return;
+
+    bool outputsChanged = false;
+
+    for (int k = 0; k < types.size(); ++k)
+    {
+        if (fresh[k]->getTypeName() != types[k]->getTypeName())
+            return;
+
+        fresh[k]->scanForDevices();
+        outputsChanged = outputsChanged || fresh[k]->getDeviceNames (false) != types[k]->getDeviceNames (false);
+    }
+
+    if (!outputsChanged)
+        return;
+
+    while (!types.isEmpty())
+        deviceManager->removeAudioDeviceType (types.getFirst());
+
+    while (!fresh.isEmpty())
+        deviceManager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (fresh.removeAndReturn (0)));
 }
 
 void KXSettingsPanel::chooseAudioDevice()

@@ -103,6 +103,8 @@ private:
 
     static void mirrorToggle (juce::TextButton& button, bool active);
 
+    void showMidiInputs();
+    void rescanDeviceTypes();
     void chooseAudioDevice();
     void showOpenAudioDevice();
     void layOutStandaloneForm();

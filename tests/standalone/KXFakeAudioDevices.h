@@ -105,4 +105,24 @@ public:
     juce::StringArray outputs;
     int scans = 0;
 };
+
+/** A device type that, like some of the system's, scans only once: the outputs plugged in at its
+    first scan are all it ever lists or opens. */
+class ScanOnceAudioDeviceType : public FakeAudioDeviceType
+{
+public:
+    ScanOnceAudioDeviceType (const juce::String& deviceTypeName, const juce::StringArray& pluggedOutputs)
+        : FakeAudioDeviceType (deviceTypeName, {}), plugged (pluggedOutputs)
+    {
+    }
+
+    void scanForDevices() override
+    {
+        if (scans++ == 0)
+            outputs = plugged;
+    }
+
+private:
+    const juce::StringArray& plugged;
+};
 } // namespace KXTest
