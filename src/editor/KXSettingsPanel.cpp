@@ -179,11 +179,17 @@ void KXSettingsPanel::refreshAudioDevices()
     audioDeviceComboBox->clear (juce::dontSendNotification);
     deviceTypeNames.clear();
 
-    rescanDeviceTypes();
+    // Some device types scan only at their first call (the ALSA one does), so the manager's own
+    // types would never list an output plugged in after the start. A freshly made set sees what
+    // is there now; the manager's types, and the device playing through one of them, stay as
+    // they are until a device is chosen.
+    scannedDeviceTypes.clear();
+    deviceManager->createAudioDeviceTypes (scannedDeviceTypes);
     int firstId = 1;
 
-    for (auto* type : deviceManager->getAvailableDeviceTypes())
+    for (auto* type : scannedDeviceTypes)
     {
+        type->scanForDevices();
         deviceTypeNames.add (type->getTypeName());
 
         if (type->getTypeName().isNotEmpty())
@@ -200,44 +206,6 @@ void KXSettingsPanel::refreshAudioDevices()
     showOpenAudioDevice();
 }
 
-void KXSettingsPanel::rescanDeviceTypes()
-{
-    const auto& types = deviceManager->getAvailableDeviceTypes();
-
-    for (auto* type : types)
-        type->scanForDevices();
-
-    // Some device types scan only at their first call (the ALSA one does), so an output plugged
-    // in after the start would be neither listed nor opened. A freshly made set of types sees
-    // what is there now and takes the old set's place when it lists other outputs. The open
-    // device belongs to the device manager, not to its type, and plays on.
-    juce::OwnedArray<juce::AudioIODeviceType> fresh;
-    deviceManager->createAudioDeviceTypes (fresh);
-
-    if (fresh.size() != types.size())
-        return;
-
-    bool outputsChanged = false;
-
-    for (int k = 0; k < types.size(); ++k)
-    {
-        if (fresh[k]->getTypeName() != types[k]->getTypeName())
-            return;
-
-        fresh[k]->scanForDevices();
-        outputsChanged = outputsChanged || fresh[k]->getDeviceNames (false) != types[k]->getDeviceNames (false);
-    }
-
-    if (!outputsChanged)
-        return;
-
-    while (!types.isEmpty())
-        deviceManager->removeAudioDeviceType (types.getFirst());
-
-    while (!fresh.isEmpty())
-        deviceManager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (fresh.removeAndReturn (0)));
-}
-
 void KXSettingsPanel::chooseAudioDevice()
 {
     const auto selectedId = audioDeviceComboBox->getSelectedId();
@@ -248,12 +216,47 @@ void KXSettingsPanel::chooseAudioDevice()
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = audioDeviceComboBox->getText();
+    const auto typeName = deviceTypeNames[(selectedId - 1) / maxDevicesPerType];
 
-    deviceManager->setCurrentAudioDeviceType (deviceTypeNames[(selectedId - 1) / maxDevicesPerType], true);
+    adoptScannedDeviceType (typeName, setup.outputDeviceName);
+    deviceManager->setCurrentAudioDeviceType (typeName, true);
     deviceManager->setAudioDeviceSetup (setup, true);
 
     // A device that did not open must not look chosen: the box shows what plays.
     showOpenAudioDevice();
+}
+
+void KXSettingsPanel::adoptScannedDeviceType (const juce::String& typeName, const juce::String& outputName)
+{
+    const auto named = [&typeName] (auto& types) -> juce::AudioIODeviceType*
+    {
+        for (auto* type : types)
+            if (type->getTypeName() == typeName)
+                return type;
+
+        return nullptr;
+    };
+
+    auto* scanned = named (scannedDeviceTypes);
+    auto* managed = named (deviceManager->getAvailableDeviceTypes());
+
+    if (scanned == nullptr || managed == nullptr)
+        return;
+
+    managed->scanForDevices();
+
+    if (managed->getDeviceNames (false).contains (outputName))
+        return;
+
+    // The manager's type does not know the chosen device: the scanned one takes its place. A
+    // device may call back into the type that made it (the JACK one does), so the device open
+    // through the old type is closed first; the choice replaces it anyway.
+    if (auto* open = deviceManager->getCurrentAudioDevice(); open != nullptr && open->getTypeName() == typeName)
+        deviceManager->closeAudioDevice();
+
+    deviceManager->removeAudioDeviceType (managed);
+    deviceManager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (
+        scannedDeviceTypes.removeAndReturn (scannedDeviceTypes.indexOf (scanned))));
 }
 
 void KXSettingsPanel::showOpenAudioDevice()

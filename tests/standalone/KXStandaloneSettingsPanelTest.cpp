@@ -174,33 +174,56 @@ TEST_F (KXStandaloneSettingsPanelTest, AnOutputPluggedInAfterTheStartIsListedAtT
 {
     auto& manager = *holder->manager;
     auto& box = *panel->audioDeviceComboBox;
-    manager.setExtraPanel (KXExtraPanel::settings);
-    ASSERT_EQ (boxEntries (box).joinIntoString ("|").upToFirstOccurrenceOf ("|# Fake B", false, false),
-               "# Fake A|1 A1|2 A2|3 A3");
 
-    auto* playing = devices.getCurrentAudioDevice();
-    ASSERT_NE (playing, nullptr);
-    ASSERT_EQ (playing->getName(), "A1");
+    // Playing through the type that scans once, and through another type while it changes.
+    struct Start
+    {
+        juce::String type, device;
+        int id;
+    };
 
-    devices.pluggedOutputs.add ("A4");
-    manager.setExtraPanel (KXExtraPanel::none);
-    manager.setExtraPanel (KXExtraPanel::settings);
+    for (const auto& start : {Start{"Fake A", "A1", 1}, Start{"Fake B", "B1", 49}})
+    {
+        SCOPED_TRACE (start.device);
+        devices.pluggedOutputs.removeString ("A4");
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = start.device;
+        devices.setCurrentAudioDeviceType (start.type, true);
+        ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
 
-    EXPECT_EQ (boxEntries (box).joinIntoString ("|").upToFirstOccurrenceOf ("|# Fake B", false, false),
-               "# Fake A|1 A1|2 A2|3 A3|4 A4");
-    EXPECT_EQ (panel->deviceTypeNames, juce::StringArray ({"Fake A", "Fake B", "Fake C"}));
+        manager.setExtraPanel (KXExtraPanel::settings);
+        ASSERT_EQ (boxEntries (box).joinIntoString ("|").upToFirstOccurrenceOf ("|# Fake B", false, false),
+                   "# Fake A|1 A1|2 A2|3 A3");
 
-    // The scan leaves the device that plays alone.
-    EXPECT_EQ (devices.getCurrentAudioDevice(), playing);
-    EXPECT_TRUE (playing->isPlaying());
-    EXPECT_EQ (box.getSelectedId(), 1);
+        auto* playing = devices.getCurrentAudioDevice();
+        ASSERT_NE (playing, nullptr);
+        ASSERT_EQ (playing->getName(), start.device);
 
-    box.setSelectedId (4, juce::sendNotificationSync);
-    ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
-    EXPECT_EQ (devices.getCurrentAudioDevice()->getName(), "A4");
-    EXPECT_TRUE (devices.getCurrentAudioDevice()->isPlaying());
-    EXPECT_EQ (box.getSelectedId(), 4);
-    manager.setExtraPanel (KXExtraPanel::none);
+        devices.pluggedOutputs.add ("A4");
+        manager.setExtraPanel (KXExtraPanel::none);
+        manager.setExtraPanel (KXExtraPanel::settings);
+
+        EXPECT_EQ (boxEntries (box).joinIntoString ("|").upToFirstOccurrenceOf ("|# Fake B", false, false),
+                   "# Fake A|1 A1|2 A2|3 A3|4 A4");
+        EXPECT_EQ (panel->deviceTypeNames, juce::StringArray ({"Fake A", "Fake B", "Fake C"}));
+
+        // The scan leaves the device that plays, and the type it plays through, alone.
+        EXPECT_EQ (devices.getCurrentAudioDevice(), playing);
+        EXPECT_TRUE (playing->isPlaying());
+        EXPECT_EQ (box.getSelectedId(), start.id);
+
+        box.setSelectedId (4, juce::sendNotificationSync);
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (devices.getCurrentAudioDevice()->getName(), "A4");
+        EXPECT_TRUE (devices.getCurrentAudioDevice()->isPlaying());
+        EXPECT_EQ (box.getSelectedId(), 4);
+
+        // The other devices of the type that learned of A4 still open.
+        box.setSelectedId (2, juce::sendNotificationSync);
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (devices.getCurrentAudioDevice()->getName(), "A2");
+        manager.setExtraPanel (KXExtraPanel::none);
+    }
 }
 
 TEST_F (KXStandaloneSettingsPanelTest, AMidiInputReplacedByAnotherIsShownInItsRowAndTheClickActsOnIt)
