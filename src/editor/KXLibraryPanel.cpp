@@ -105,10 +105,26 @@ void KXLibraryPanel::prepareToShow (bool focusName)
     if (!isShowing())
         return;
 
-    nameEditor->setText (library.getCurrentPresetName(), false);
+    // The page is announced again while it stays open (a catch-up after a full queue, a second
+    // change of view); that must not throw away a name being typed. It fills the field when it
+    // opens and when another preset was loaded since.
+    const auto loadedName = library.getCurrentPresetName();
+
+    if (!nameFilledSinceShown || loadedName != filledName)
+    {
+        nameEditor->setText (loadedName, false);
+        filledName = loadedName;
+        nameFilledSinceShown = true;
+    }
 
     if (focusName)
         nameEditor->grabKeyboardFocus();
+}
+
+void KXLibraryPanel::visibilityChanged()
+{
+    if (!isVisible())
+        nameFilledSinceShown = false;
 }
 
 void KXLibraryPanel::save()

@@ -23,7 +23,8 @@ public:
     ~KXLibraryPanel() override;
 
     /** Called right after the page became visible: the field shows the loaded preset's name and,
-        when asked, takes the keyboard focus. */
+        when asked, takes the keyboard focus. While the page stays open, the field is filled
+        again only when another preset was loaded since. */
     void prepareToShow (bool focusName);
 
     /** Saves under the field's name: nothing for an empty or a factory name, a question first for
@@ -32,6 +33,7 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -52,6 +54,10 @@ public:
 private:
     std::unique_ptr<juce::TextButton> makeTextButton (const juce::String& id, const juce::String& text,
                                                       KXTextButtonLAF& buttonLAF);
+
+    // What the name field was last filled with, and whether that happened since the page opened.
+    juce::String filledName;
+    bool nameFilledSinceShown = false;
 
     // Shared with the question's answer, which may come after the page is gone.
     std::shared_ptr<bool> questionPending = std::make_shared<bool> (false);

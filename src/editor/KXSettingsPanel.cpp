@@ -143,14 +143,25 @@ void KXSettingsPanel::ignoreMidiInputActiveChanged (bool active)
 
 void KXSettingsPanel::midiInputsUpdated()
 {
-    if (isStandalone() && midiInputsListBox != nullptr)
-        midiInputsListBox->updateContent();
+    showMidiInputs();
 }
 
 void KXSettingsPanel::midiConnectionsUpdated()
 {
-    if (isStandalone() && midiInputsListBox != nullptr)
-        midiInputsListBox->updateContent();
+    showMidiInputs();
+}
+
+void KXSettingsPanel::showMidiInputs()
+{
+    if (!isStandalone() || midiInputsListBox == nullptr)
+        return;
+
+    midiInputsListBox->updateContent();
+
+    // The list box repaints a row only when its row number or selection changes: a device that
+    // took another's place would go on showing the old name and check mark, while a click on the
+    // row acts on the new device.
+    midiInputsListBox->repaint();
 }
 
 //==============================================================================
@@ -168,16 +179,22 @@ void KXSettingsPanel::refreshAudioDevices()
     audioDeviceComboBox->clear (juce::dontSendNotification);
     deviceTypeNames.clear();
 
+    // Some device types scan only at their first call (the ALSA one does), so the manager's own
+    // types would never list an output plugged in after the start. A freshly made set sees what
+    // is there now; the manager's types, and the device playing through one of them, stay as
+    // they are until a device is chosen.
+    scannedDeviceTypes.clear();
+    deviceManager->createAudioDeviceTypes (scannedDeviceTypes);
     int firstId = 1;
 
-    for (auto* type : deviceManager->getAvailableDeviceTypes())
+    for (auto* type : scannedDeviceTypes)
     {
+        type->scanForDevices();
         deviceTypeNames.add (type->getTypeName());
 
         if (type->getTypeName().isNotEmpty())
             audioDeviceComboBox->addSectionHeading (type->getTypeName());
 
-        type->scanForDevices();
         const auto names = type->getDeviceNames (false);
 
         for (int i = 0; i < juce::jmin (names.size(), maxDevicesPerType); ++i)
@@ -199,12 +216,47 @@ void KXSettingsPanel::chooseAudioDevice()
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = audioDeviceComboBox->getText();
+    const auto typeName = deviceTypeNames[(selectedId - 1) / maxDevicesPerType];
 
-    deviceManager->setCurrentAudioDeviceType (deviceTypeNames[(selectedId - 1) / maxDevicesPerType], true);
+    adoptScannedDeviceType (typeName, setup.outputDeviceName);
+    deviceManager->setCurrentAudioDeviceType (typeName, true);
     deviceManager->setAudioDeviceSetup (setup, true);
 
     // A device that did not open must not look chosen: the box shows what plays.
     showOpenAudioDevice();
+}
+
+void KXSettingsPanel::adoptScannedDeviceType (const juce::String& typeName, const juce::String& outputName)
+{
+    const auto named = [&typeName] (auto& types) -> juce::AudioIODeviceType*
+    {
+        for (auto* type : types)
+            if (type->getTypeName() == typeName)
+                return type;
+
+        return nullptr;
+    };
+
+    auto* scanned = named (scannedDeviceTypes);
+    auto* managed = named (deviceManager->getAvailableDeviceTypes());
+
+    if (scanned == nullptr || managed == nullptr)
+        return;
+
+    managed->scanForDevices();
+
+    if (managed->getDeviceNames (false).contains (outputName))
+        return;
+
+    // The manager's type does not know the chosen device: the scanned one takes its place. A
+    // device may call back into the type that made it (the JACK one does), so the device open
+    // through the old type is closed first; the choice replaces it anyway.
+    if (auto* open = deviceManager->getCurrentAudioDevice(); open != nullptr && open->getTypeName() == typeName)
+        deviceManager->closeAudioDevice();
+
+    deviceManager->removeAudioDeviceType (managed);
+    deviceManager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (
+        scannedDeviceTypes.removeAndReturn (scannedDeviceTypes.indexOf (scanned))));
 }
 
 void KXSettingsPanel::showOpenAudioDevice()

@@ -45,8 +45,9 @@ public:
     /** Standalone: the holder whose output device and MIDI inputs the panel shows and sets. */
     void setStandaloneHolder (KXStandaloneHolder* holder);
 
-    /** Standalone: rebuilds the device box from a fresh scan of every device type and selects the
-        open device. Called each time the panel is shown; does nothing without a holder. */
+    /** Standalone: rebuilds the device box from a freshly made and scanned set of device types
+        and selects the open device. Called each time the panel is shown; does nothing without a
+        holder. */
     void refreshAudioDevices();
 
     /** The device box gives each device type this many item IDs: device i of type k has the ID
@@ -81,6 +82,7 @@ public:
     KXComboBoxLAF comboBoxLAF;
     std::unique_ptr<juce::ComboBox> audioDeviceComboBox;
     juce::StringArray deviceTypeNames;
+    juce::OwnedArray<juce::AudioIODeviceType> scannedDeviceTypes;
     std::unique_ptr<MidiInputsListModel> midiInputsListModel;
     std::unique_ptr<juce::ListBox> midiInputsListBox;
     KXTextButtonLAF textButtonLAF;
@@ -103,7 +105,9 @@ private:
 
     static void mirrorToggle (juce::TextButton& button, bool active);
 
+    void showMidiInputs();
     void chooseAudioDevice();
+    void adoptScannedDeviceType (const juce::String& typeName, const juce::String& outputName);
     void showOpenAudioDevice();
     void layOutStandaloneForm();
 

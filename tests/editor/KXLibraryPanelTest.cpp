@@ -1,6 +1,8 @@
 #include <BinaryData.h>
 
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "editor/KXLibraryPanel.h"
 #include "editor/KXWordGenerator.h"
 #include "support/KXDisplay.h"
+#include "support/KXFullQueue.h"
 #include "support/KXPresetFiles.h"
 
 namespace
@@ -38,6 +41,11 @@ protected:
 
     void TearDown() override
     {
+        if (editorHost != nullptr)
+            editorHost->removeChildComponent (editor.get());
+
+        editor.reset();
+        editorHost.reset();
         window.reset();
         panel.reset();
         instance.reset();
@@ -67,10 +75,25 @@ protected:
         ASSERT_TRUE (panel->nameEditor->hasKeyboardFocus (true));
     }
 
+    /** The whole plug-in window, shown, with the preset "Alpha" loaded and no page of its own. */
+    void showEditorWithAlphaLoaded()
+    {
+        panel.reset();
+        library().loadPresetWithName ("Alpha");
+
+        editorHost = std::make_unique<KXTest::HeadlessWindow>();
+        editor = std::make_unique<KXEditor> (instance->processor);
+        editorHost->setBounds (editor->getLocalBounds());
+        editorHost->addAndMakeVisible (*editor);
+        editorHost->show();
+    }
+
     const KXStorage& storage = KXStorage::getInstance();
     std::unique_ptr<KXTest::Instance> instance;
     std::unique_ptr<KXLibraryPanel> panel;
     std::unique_ptr<KXTest::PanelWindow> window;
+    std::unique_ptr<KXTest::HeadlessWindow> editorHost;
+    std::unique_ptr<KXEditor> editor;
 };
 
 using Popups = std::vector<KXPopupType>;
@@ -223,14 +246,7 @@ TEST_F (LibraryPanelFixture, PrepareToShowFillsTheFieldAndTakesTheFocusWhenAsked
 
 TEST_F (LibraryPanelFixture, TheWindowShowsThePageWithTheLoadedNameInFocus)
 {
-    panel.reset();
-    library().loadPresetWithName ("Alpha");
-
-    KXTest::HeadlessWindow host;
-    auto editor = std::make_unique<KXEditor> (instance->processor);
-    host.setBounds (editor->getLocalBounds());
-    host.addAndMakeVisible (*editor);
-    host.show();
+    showEditorWithAlphaLoaded();
 
     manager().setShowLibrary (true, true);
     auto& page = *editor->libraryPanel;
@@ -238,8 +254,100 @@ TEST_F (LibraryPanelFixture, TheWindowShowsThePageWithTheLoadedNameInFocus)
     EXPECT_EQ (page.nameEditor->getText(), "Alpha");
     EXPECT_TRUE (page.nameEditor->hasKeyboardFocus (true));
     EXPECT_FALSE (editor->bottomPanel->isVisible());
+}
 
-    host.removeChildComponent (editor.get());
+TEST_F (LibraryPanelFixture, AHalfTypedNameStaysThroughRepeatedAnnouncementsUntilThePageOpensAgain)
+{
+    showEditorWithAlphaLoaded();
+    auto& host = *editorHost;
+    auto& field = *editor->libraryPanel->nameEditor;
+
+    // The user opens the page with its name field in focus and replaces the name.
+    const auto typeHalfAName = [&]
+    {
+        manager().setShowLibrary (false, false);
+        manager().setShowLibrary (true, true);
+        ASSERT_TRUE (field.hasKeyboardFocus (true));
+        ASSERT_TRUE (
+            host.getHeadlessPeer()->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0)));
+
+        for (auto character : juce::String ("Night ri"))
+            host.getHeadlessPeer()->handleKeyPress (juce::KeyPress (static_cast<int> (character), {}, character));
+
+        ASSERT_EQ (field.getText(), "Night ri");
+    };
+
+    const auto fromAnotherThread = [this] (std::function<void()> change)
+    {
+        std::thread (change).join();
+        KXTest::pumpMessages();
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> announce;
+        const char* shown;
+    };
+
+    const Case cases[] = {
+        {"the catch-up after a full queue",
+         [&]
+         {
+             fromAnotherThread (
+                 [this]
+                 {
+                     KXTest::fillMessageThreadQueue();
+                     manager().setToolTipsActive (!manager().toolTipsActive);
+                 });
+         },
+         "Night ri"},
+        {"the page closed and opened again before the window heard of it",
+         [&]
+         {
+             fromAnotherThread (
+                 [this]
+                 {
+                     manager().setShowLibrary (false, false);
+                     manager().setShowLibrary (true, false);
+                 });
+         },
+         "Night ri"},
+        {"the page closed and opened again",
+         [this]
+         {
+             manager().setShowLibrary (false, false);
+             manager().setShowLibrary (true, false);
+         },
+         "Alpha"},
+        {"a preset loaded, then the page opened",
+         [this]
+         {
+             library().loadPresetWithName ("Beta");
+             manager().setShowLibrary (true, false);
+         },
+         "Beta"},
+        {"a preset loaded and the page opened again before the window heard of it",
+         [&]
+         {
+             fromAnotherThread (
+                 [this]
+                 {
+                     library().loadPresetWithName ("Alpha");
+                     manager().setShowLibrary (true, false);
+                 });
+         },
+         "Alpha"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        typeHalfAName();
+        c.announce();
+        EXPECT_TRUE (editor->libraryPanel->isShowing());
+        EXPECT_EQ (field.getText(), juce::String (c.shown));
+    }
 }
 
 TEST_F (LibraryPanelFixture, ImportAndExportOpenTheirChoosersInTheRightFolder)

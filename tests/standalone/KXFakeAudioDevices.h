@@ -1,18 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
+#include <gtest/gtest.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
 namespace KXTest
 {
 /** An output device that opens at once and runs no thread: the test drives its callback. A
-    device whose name starts with "Broken" refuses to open. */
+    device whose name starts with "Broken" refuses to open. While open it is counted in its type's
+    count of open devices. */
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName)
-        : juce::AudioIODevice (deviceName, deviceTypeName)
+    FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName,
+                     std::shared_ptr<int> typeOpenDevices = std::make_shared<int> (0))
+        : juce::AudioIODevice (deviceName, deviceTypeName), openDevices (std::move (typeOpenDevices))
     {
     }
 
@@ -30,14 +34,19 @@ public:
             return "cannot open " + getName();
 
         activeOutputs = outputChannels;
-        opened = true;
+
+        if (!std::exchange (opened, true))
+            ++*openDevices;
+
         return {};
     }
 
     void close() override
     {
         stop();
-        opened = false;
+
+        if (std::exchange (opened, false))
+            --*openDevices;
     }
 
     bool isOpen() override { return opened; }
@@ -71,15 +80,22 @@ private:
     juce::AudioIODeviceCallback* callback = nullptr;
     juce::BigInteger activeOutputs;
     bool opened = false;
+    std::shared_ptr<int> openDevices;
 };
 
-/** A device type offering a fixed list of output devices. */
+/** A device type offering a fixed list of output devices. Some of the system's types are called
+    back by the devices they made, so a type must never go while one of its devices is open. */
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
     FakeAudioDeviceType (const juce::String& deviceTypeName, juce::StringArray outputNames)
         : juce::AudioIODeviceType (deviceTypeName), outputs (std::move (outputNames))
     {
+    }
+
+    ~FakeAudioDeviceType() override
+    {
+        EXPECT_EQ (*openDevices, 0) << getTypeName() << " destroyed while a device it made is open";
     }
 
     void scanForDevices() override { ++scans; }
@@ -99,10 +115,33 @@ public:
         if (!outputs.contains (outputDeviceName))
             return nullptr;
 
-        return new FakeAudioDevice (outputDeviceName, getTypeName());
+        return new FakeAudioDevice (outputDeviceName, getTypeName(), openDevices);
     }
 
     juce::StringArray outputs;
     int scans = 0;
+
+private:
+    std::shared_ptr<int> openDevices = std::make_shared<int> (0);
+};
+
+/** A device type that, like some of the system's, scans only once: the outputs plugged in at its
+    first scan are all it ever lists or opens. */
+class ScanOnceAudioDeviceType : public FakeAudioDeviceType
+{
+public:
+    ScanOnceAudioDeviceType (const juce::String& deviceTypeName, const juce::StringArray& pluggedOutputs)
+        : FakeAudioDeviceType (deviceTypeName, {}), plugged (pluggedOutputs)
+    {
+    }
+
+    void scanForDevices() override
+    {
+        if (scans++ == 0)
+            outputs = plugged;
+    }
+
+private:
+    const juce::StringArray& plugged;
 };
 } // namespace KXTest

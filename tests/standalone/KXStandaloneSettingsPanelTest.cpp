@@ -6,19 +6,23 @@
 #include "standalone/KXFakeAudioDevices.h"
 #include "standalone/KXStandaloneHolder.h"
 #include "standalone/KXStandaloneTestSupport.h"
+#include "support/KXDesktopMouse.h"
+#include "support/KXDisplay.h"
+#include "support/KXImageChecks.h"
 #include "support/KXTestInstance.h"
 #include "tools/KXPngFile.h"
 
 // The settings panel's device box and MIDI-input list, as the standalone program shows them.
 namespace
 {
-/** A device manager that knows only the given fake device types. */
+/** A device manager that knows only the given fake device types. The first type scans once, as
+    some of the system's do, from the outputs plugged in at the time. */
 class FakeDeviceManager : public juce::AudioDeviceManager
 {
 public:
     void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override
     {
-        types.add (new KXTest::FakeAudioDeviceType ("Fake A", {"A1", "A2", "A3"}));
+        types.add (new KXTest::ScanOnceAudioDeviceType ("Fake A", pluggedOutputs));
         types.add (new KXTest::FakeAudioDeviceType ("Fake B", {"B1", "B2", "Broken B"}));
 
         juce::StringArray many;
@@ -26,6 +30,8 @@ public:
             many.add ("C" + juce::String (i));
         types.add (new KXTest::FakeAudioDeviceType ("Fake C", many));
     }
+
+    juce::StringArray pluggedOutputs{"A1", "A2", "A3"};
 };
 
 /** The box's entries in menu order: headings as "# name", items as "id name". */
@@ -40,6 +46,19 @@ juce::StringArray boxEntries (juce::ComboBox& box)
     }
 
     return entries;
+}
+
+/** How many pixels of the area differ between two images of the same size. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (!KXTest::closeTo (a.getPixelAt (x, y), b.getPixelAt (x, y)))
+                ++count;
+
+    return count;
 }
 
 class KXStandaloneSettingsPanelTest : public ::testing::Test
@@ -62,6 +81,14 @@ protected:
         panel->deviceManager = &holder->deviceManager;
         holder.reset();
         KXTest::pumpMessages();
+    }
+
+    /** The device watcher publishes a new list of MIDI inputs, as its poll does. */
+    void publishMidiInputs (const juce::Array<juce::MidiDeviceInfo>& inputs)
+    {
+        auto& watcher = holder->manager->midiManager;
+        watcher.inputDevices = inputs;
+        watcher.listeners.call ([] (KXMidiManager::Listener& l) { l.midiInputsUpdated(); });
     }
 
     FakeDeviceManager devices;
@@ -143,11 +170,124 @@ TEST_F (KXStandaloneSettingsPanelTest, ShowingThePanelRescansTheDevices)
     manager.setExtraPanel (KXExtraPanel::none);
 }
 
+TEST_F (KXStandaloneSettingsPanelTest, AnOutputPluggedInAfterTheStartIsListedAtTheNextShowingAndOpens)
+{
+    auto& manager = *holder->manager;
+    auto& box = *panel->audioDeviceComboBox;
+
+    // Playing through the type that scans once, and through another type while it changes.
+    struct Start
+    {
+        juce::String type, device;
+        int id;
+    };
+
+    for (const auto& start : {Start{"Fake A", "A1", 1}, Start{"Fake B", "B1", 49}})
+    {
+        SCOPED_TRACE (start.device);
+        devices.pluggedOutputs.removeString ("A4");
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = start.device;
+        devices.setCurrentAudioDeviceType (start.type, true);
+        ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+
+        manager.setExtraPanel (KXExtraPanel::settings);
+        ASSERT_EQ (boxEntries (box).joinIntoString ("|").upToFirstOccurrenceOf ("|# Fake B", false, false),
+                   "# Fake A|1 A1|2 A2|3 A3");
+
+        auto* playing = devices.getCurrentAudioDevice();
+        ASSERT_NE (playing, nullptr);
+        ASSERT_EQ (playing->getName(), start.device);
+
+        devices.pluggedOutputs.add ("A4");
+        manager.setExtraPanel (KXExtraPanel::none);
+        manager.setExtraPanel (KXExtraPanel::settings);
+
+        EXPECT_EQ (boxEntries (box).joinIntoString ("|").upToFirstOccurrenceOf ("|# Fake B", false, false),
+                   "# Fake A|1 A1|2 A2|3 A3|4 A4");
+        EXPECT_EQ (panel->deviceTypeNames, juce::StringArray ({"Fake A", "Fake B", "Fake C"}));
+
+        // The scan leaves the device that plays, and the type it plays through, alone.
+        EXPECT_EQ (devices.getCurrentAudioDevice(), playing);
+        EXPECT_TRUE (playing->isPlaying());
+        EXPECT_EQ (box.getSelectedId(), start.id);
+
+        box.setSelectedId (4, juce::sendNotificationSync);
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (devices.getCurrentAudioDevice()->getName(), "A4");
+        EXPECT_TRUE (devices.getCurrentAudioDevice()->isPlaying());
+        EXPECT_EQ (box.getSelectedId(), 4);
+
+        // The other devices of the type that learned of A4 still open.
+        box.setSelectedId (2, juce::sendNotificationSync);
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (devices.getCurrentAudioDevice()->getName(), "A2");
+        manager.setExtraPanel (KXExtraPanel::none);
+    }
+}
+
+TEST_F (KXStandaloneSettingsPanelTest, AMidiInputReplacedByAnotherIsShownInItsRowAndTheClickActsOnIt)
+{
+    KX_SKIP_WITHOUT_DISPLAY();
+
+    /** Records the device each click acts on. */
+    struct RecordingModel : KXSettingsPanel::MidiInputsListModel
+    {
+        using MidiInputsListModel::MidiInputsListModel;
+
+        void listBoxItemClicked (int row, const juce::MouseEvent& e) override
+        {
+            clicked.add (midiManager->inputDevices[row].name);
+            MidiInputsListModel::listBoxItemClicked (row, e);
+        }
+
+        juce::StringArray clicked;
+    };
+
+    auto& manager = *holder->manager;
+    auto& list = *panel->midiInputsListBox;
+    RecordingModel model (panel, &manager.midiManager);
+    list.setModel (&model);
+    publishMidiInputs (
+        {juce::MidiDeviceInfo ("Quillon Keys 49", "no-such-1"), juce::MidiDeviceInfo ("Pad Box", "no-such-2")});
+
+    KXTest::HeadlessWindow window;
+    window.setBounds (holder->editor->getLocalBounds());
+    window.addAndMakeVisible (*holder->editor);
+    window.show();
+    manager.setExtraPanel (KXExtraPanel::settings);
+    auto& peer = *window.getHeadlessPeer();
+    peer.paintScreen();
+
+    // One controller unplugged and another plugged in between two polls: the count stays.
+    publishMidiInputs (
+        {juce::MidiDeviceInfo ("Marrow Drum Pads", "no-such-3"), juce::MidiDeviceInfo ("Pad Box", "no-such-2")});
+    const auto screen = peer.paintScreen().createCopy();
+    const auto painted = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+
+    for (int row : {0, 1})
+    {
+        const auto area = window.getLocalArea (&list, list.getRowPosition (row, true));
+        ASSERT_FALSE (area.isEmpty());
+        EXPECT_EQ (differingPixels (screen, painted, area), 0) << "row " << row << " shows what it stands for";
+    }
+
+    KXTest::DesktopMouse mouse (window);
+    mouse.moveTo (list, list.getRowPosition (0, true).getCentre().toFloat());
+    mouse.press();
+    mouse.release();
+    EXPECT_EQ (model.clicked, juce::StringArray ({"Marrow Drum Pads"}));
+
+    manager.setExtraPanel (KXExtraPanel::none);
+    list.setModel (panel->midiInputsListModel.get());
+    window.removeChildComponent (holder->editor.get());
+}
+
 TEST_F (KXStandaloneSettingsPanelTest, TheMidiListFollowsTheDeviceWatcherAndAnInputThatCannotOpenStaysOff)
 {
     auto& watcher = holder->manager->midiManager;
     watcher.inputDevices = {
-        juce::MidiDeviceInfo ("Keystation 49", "no-such-1"), juce::MidiDeviceInfo ("Pad Box", "no-such-2"),
+        juce::MidiDeviceInfo ("Quillon Keys 49", "no-such-1"), juce::MidiDeviceInfo ("Pad Box", "no-such-2"),
         juce::MidiDeviceInfo ("A controller whose name is far too long to fit in its row", "no-such-3")};
     panel->midiInputsUpdated();
     EXPECT_EQ (panel->midiInputsListModel->getNumRows(), 3);
@@ -200,7 +340,7 @@ TEST_F (KXStandaloneSettingsPanelTest, TheStandaloneFormStacksItsRowsFromTheTop)
 
 TEST_F (KXStandaloneSettingsPanelTest, ThePanelPaintsItsDeviceBoxAndMidiRows)
 {
-    holder->manager->midiManager.inputDevices = {juce::MidiDeviceInfo ("Keystation 49", "no-such-1"),
+    holder->manager->midiManager.inputDevices = {juce::MidiDeviceInfo ("Quillon Keys 49", "no-such-1"),
                                                  juce::MidiDeviceInfo ("Pad Box", "no-such-2")};
     panel->midiInputsUpdated();
     panel->refreshAudioDevices();

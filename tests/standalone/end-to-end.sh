@@ -144,8 +144,8 @@ check_file_has "a new settings file was written" '</korlendaxis.vellip_State>' "
 check_file_lacks "the mapping of the damaged file is not read" '<M name="WET"' "$settings"
 
 # The stages below work the window with the display server's own mouse, at places of the
-# window's 1067x800 layout: the header's play, undo, redo and library buttons, the first step of
-# the left sequence, a row of the library's list.
+# window's 1067x800 layout: the header's play, undo, redo, library and settings buttons, the first
+# step of the left sequence, a row of the library's list.
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
 }
@@ -246,6 +246,20 @@ screenshot 11-loaded-from-library
 "$xwindow" close "$window" || fail "the close request was not sent"
 wait_for_exit "close request after loading from the library"
 check_file_has "the library's row was loaded" 'loadedPreset="Freak Break"' "$settings"
+
+echo "== the settings panel shown again while the sound plays"
+start_program
+click_at 313 45
+click_at 977 45
+click_at 977 45
+click_at 977 45
+park_pointer
+sleep 0.5
+screenshot 12-settings-shown-again
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended while the settings panel rescanned the devices"
+"$xwindow" close "$window" || fail "the close request was not sent"
+wait_for_exit "close request after showing the settings panel"
+check_file_has "the device played on" 'audio-device="default"' "$settings"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; screenshots in $output" >&2

@@ -4,8 +4,9 @@
 
 namespace KXTest
 {
-/** A window peer that needs no display: it keeps its bounds, always has the focus and draws
-    nothing. Key presses can be fed to it with handleKeyPress. */
+/** A window peer that needs no display: it keeps its bounds and always has the focus. Key
+    presses can be fed to it with handleKeyPress. It draws only when asked (paintScreen), and
+    then only what the components asked to repaint, as a real window does. */
 class HeadlessPeer final : public juce::ComponentPeer
 {
 public:
@@ -31,14 +32,42 @@ public:
     void toBehind (juce::ComponentPeer*) override {}
     bool isFocused() const override { return true; }
     void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
+    void repaint (const juce::Rectangle<int>& area) override { pendingRepaints.add (area); }
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
+    /** What the window shows: the first call paints it whole, every later one paints again only
+        the areas asked for since, over what it showed before. */
+    const juce::Image& paintScreen()
+    {
+        const auto area = bounds.withZeroOrigin();
+
+        if (screen.getBounds() != area)
+        {
+            screen = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()),
+                                  true);
+            pendingRepaints = area;
+        }
+
+        pendingRepaints.clipTo (area);
+
+        if (!pendingRepaints.isEmpty())
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (screen);
+            context.clipToRectangleList (pendingRepaints);
+            handlePaint (context);
+        }
+
+        pendingRepaints.clear();
+        return screen;
+    }
+
 private:
     juce::Rectangle<int> bounds;
+    juce::RectangleList<int> pendingRepaints;
+    juce::Image screen;
 };
 
 /** A top-level window for tests without a display: once shown, it and its visible children are
