@@ -555,13 +555,17 @@ TEST_F (EditorFixture, MovingItsWindowToAnotherMonitorAppliesThatMonitorsLimitsA
                                             KXTest::fakeDisplay ({1920, 0, 1280, 800}, secondArea, false)});
 
     // The host's window holds the editor: moving it moves the editor on the screen only.
+    editor.reset();
     editor = std::make_unique<KXEditor> (instance.processor);
     KXTest::HeadlessWindow window;
     window.addAndMakeVisible (*editor);
     window.setBounds (editor->getBounds().withPosition (40, 30));
     window.show();
-    ASSERT_EQ (editor->getMonitorArea(), firstArea);
-    ASSERT_EQ (editor->getHeight(), 800);
+
+    // Made before it has a size, the editor overlaps no monitor: the one at its corner holds it,
+    // not the last one listed.
+    EXPECT_EQ (editor->getMonitorArea(), firstArea);
+    EXPECT_EQ (editor->getHeight(), 800);
 
     // As the system reports a window moved by the user.
     const auto moveWindowTo = [&window] (juce::Point<int> topLeft)
