@@ -106,7 +106,7 @@ KXEditor::KXEditor (KXProcessor& owner)
 KXEditor::~KXEditor()
 {
     endMomentaryRemixHeldByTheMouse();
-    stopWatchingParents();
+    stopWatchingAncestors();
     setLookAndFeel (nullptr);
 
     if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &defaultLAF)
@@ -228,34 +228,34 @@ void KXEditor::resized()
 // it sits in is listened to as well.
 void KXEditor::parentHierarchyChanged()
 {
-    stopWatchingParents();
-    watchParents();
+    stopWatchingAncestors();
+    watchAncestors();
 }
 
-void KXEditor::watchParents()
+void KXEditor::watchAncestors()
 {
-    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr; ancestor = ancestor->getParentComponent())
     {
-        parent->addComponentListener (this);
-        watchedParents.emplace_back (parent);
+        ancestor->addComponentListener (this);
+        watchedAncestors.emplace_back (ancestor);
     }
 }
 
-void KXEditor::stopWatchingParents()
+void KXEditor::stopWatchingAncestors()
 {
-    for (auto& parent : watchedParents)
-        if (parent != nullptr)
-            parent->removeComponentListener (this);
+    for (auto& ancestor : watchedAncestors)
+        if (ancestor != nullptr)
+            ancestor->removeComponentListener (this);
 
-    watchedParents.clear();
+    watchedAncestors.clear();
 }
 
 void KXEditor::componentMovedOrResized (juce::Component& component, bool, bool)
 {
-    const auto watched = [&component] (const juce::Component::SafePointer<juce::Component>& parent)
-    { return parent.getComponent() == &component; };
+    const auto watched = [&component] (const juce::Component::SafePointer<juce::Component>& ancestor)
+    { return ancestor.getComponent() == &component; };
 
-    if (&component != this && std::none_of (watchedParents.begin(), watchedParents.end(), watched))
+    if (&component != this && std::none_of (watchedAncestors.begin(), watchedAncestors.end(), watched))
         return;
 
     applyMonitorArea (readMonitorArea());

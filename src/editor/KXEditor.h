@@ -94,8 +94,8 @@ private:
     void showPopupForComponent (const juce::MouseEvent& e);
     void applySizeLimits (int monitorHeight);
     void applyMonitorArea (juce::Rectangle<int> area);
-    void watchParents();
-    void stopWatchingParents();
+    void watchAncestors();
+    void stopWatchingAncestors();
     void endMomentaryRemixHeldByTheMouse();
 
     juce::Rectangle<int> monitorArea;
@@ -104,7 +104,7 @@ private:
     int unansweredMenus = 0;
 
     /** The components the editor sits in; a move of any of them moves the window on the screen. */
-    std::vector<juce::Component::SafePointer<juce::Component>> watchedParents;
+    std::vector<juce::Component::SafePointer<juce::Component>> watchedAncestors;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXEditor)
 };
