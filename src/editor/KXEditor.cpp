@@ -6,6 +6,7 @@
 #include "engine/KXProcessor.h"
 #include "foundation/KXColours.h"
 #include "foundation/KXPixels.h"
+#include "gui_kit/KXRightClick.h"
 
 namespace
 {
@@ -104,6 +105,8 @@ KXEditor::KXEditor (KXProcessor& owner)
 
 KXEditor::~KXEditor()
 {
+    endMomentaryRemixHeldByTheMouse();
+    stopWatchingAncestors();
     setLookAndFeel (nullptr);
 
     if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &defaultLAF)
@@ -112,7 +115,7 @@ KXEditor::~KXEditor()
     manager.listeners.remove (this);
 
     // An open menu would otherwise outlive its look-and-feel.
-    if (menuOpen)
+    if (unansweredMenus > 0)
         juce::PopupMenu::dismissAllActiveMenus();
 
     // The controller belongs to the manager and is shown again by the next window.
@@ -139,7 +142,13 @@ juce::Rectangle<int> KXEditor::usableAreaOf (const juce::Displays::Display* disp
 
 juce::Rectangle<int> KXEditor::readMonitorArea() const
 {
-    return usableAreaOf (juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()));
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto bounds = getScreenBounds();
+
+    // A window not sized yet overlaps no monitor, and the framework would then name the last one
+    // it lists: the monitor at its corner holds it.
+    return usableAreaOf (bounds.isEmpty() ? displays.getDisplayForPoint (bounds.getPosition())
+                                          : displays.getDisplayForRect (bounds));
 }
 
 void KXEditor::applySizeLimits (int monitorHeight)
@@ -162,6 +171,16 @@ void KXEditor::applyMonitorArea (juce::Rectangle<int> area)
 
     if (auto* topLevel = getTopLevelComponent())
         topLevel->repaint();
+}
+
+// A press that the window's end cuts short gets no release, so the remix it holds would go on
+// playing: it ends here as the release would end it.
+void KXEditor::endMomentaryRemixHeldByTheMouse()
+{
+    const auto& button = *controlPanel->momentaryButton;
+
+    if (button.isMouseButtonDown() && !KXRightClick::wasIgnored (button))
+        manager.sequencer->momentaryRemix (false);
 }
 
 void KXEditor::mouseDown (const juce::MouseEvent&) {}
@@ -205,9 +224,38 @@ void KXEditor::resized()
     bottomPanel->setBounds (column);
 }
 
+// The editor's own bounds stay the same when the window that holds it moves, so every component
+// it sits in is listened to as well.
+void KXEditor::parentHierarchyChanged()
+{
+    stopWatchingAncestors();
+    watchAncestors();
+}
+
+void KXEditor::watchAncestors()
+{
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr; ancestor = ancestor->getParentComponent())
+    {
+        ancestor->addComponentListener (this);
+        watchedAncestors.emplace_back (ancestor);
+    }
+}
+
+void KXEditor::stopWatchingAncestors()
+{
+    for (auto& ancestor : watchedAncestors)
+        if (ancestor != nullptr)
+            ancestor->removeComponentListener (this);
+
+    watchedAncestors.clear();
+}
+
 void KXEditor::componentMovedOrResized (juce::Component& component, bool, bool)
 {
-    if (&component != this)
+    const auto watched = [&component] (const juce::Component::SafePointer<juce::Component>& ancestor)
+    { return ancestor.getComponent() == &component; };
+
+    if (&component != this && std::none_of (watchedAncestors.begin(), watchedAncestors.end(), watched))
         return;
 
     applyMonitorArea (readMonitorArea());
@@ -281,14 +329,14 @@ void KXEditor::showPopupForComponent (const juce::MouseEvent& e)
                              .withParentComponent (getTopLevelComponent())
                              .withStandardItemHeight (KXPixels::nearest (menuItemOfHeight, getHeight()));
 
-    menuOpen = true;
+    ++unansweredMenus;
     popupMenu->showMenuAsync (options,
                               [editor = juce::Component::SafePointer<KXEditor> (this), target] (int result)
                               {
                                   if (editor == nullptr)
                                       return;
 
-                                  editor->menuOpen = false;
+                                  --editor->unansweredMenus;
                                   KXMidiLearnMenu::apply (result, target, editor->manager);
                               });
 }

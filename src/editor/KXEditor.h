@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,6 +61,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
@@ -92,9 +94,17 @@ private:
     void showPopupForComponent (const juce::MouseEvent& e);
     void applySizeLimits (int monitorHeight);
     void applyMonitorArea (juce::Rectangle<int> area);
+    void watchAncestors();
+    void stopWatchingAncestors();
+    void endMomentaryRemixHeldByTheMouse();
 
     juce::Rectangle<int> monitorArea;
-    bool menuOpen = false;
+
+    /** Menus shown and not yet answered: a menu's answer may arrive after the next one opened. */
+    int unansweredMenus = 0;
+
+    /** The components the editor sits in; a move of any of them moves the window on the screen. */
+    std::vector<juce::Component::SafePointer<juce::Component>> watchedAncestors;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXEditor)
 };

@@ -10,19 +10,29 @@ namespace
 {
 // Inside the end cells of a horizontal bar, this much of the whole bar's width is the handle.
 constexpr float handleOfWidth = 1.0f / 32.0f;
-constexpr float flashAlpha = 0.9f;
-constexpr int flashMilliseconds = 100;
+constexpr int flashSteps = 10;
+constexpr int flashStepsPerSecond = 100;
 } // namespace
 
 KXRangeBar::KXRangeBar (KXManager& instanceManager, std::uint8_t firstCell, std::uint8_t lastCellOfSpan,
                         bool isHorizontal)
     : manager (instanceManager), min (firstCell), max (lastCellOfSpan), horizontal (isHorizontal)
 {
+    flashAnimator.numSteps = flashSteps;
+    flashAnimator.frequencyHz = flashStepsPerSecond;
+    flashAnimator.onValue = [this] (float alpha) { setAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
+    flashAnimator.onFinished = [this] { setAlpha (1.0f); };
 }
 
 KXRangeBar::~KXRangeBar()
 {
+    flashAnimator.stopTimer();
     listeners.cancelPendingCalls();
+
+    // A window closed during a drag sends no release: the drag's undo step ends here, or the
+    // next gesture of any control would be undone together with it.
+    if (dragMode != noDrag)
+        manager.actionManager.finishAction();
 }
 
 //==============================================================================
@@ -294,8 +304,8 @@ void KXRangeBar::mouseDoubleClick (const juce::MouseEvent&)
     // would be undone together with it.
     manager.actionManager.finishAction();
 
-    setAlpha (flashAlpha);
-    juce::Desktop::getInstance().getAnimator().fadeIn (this, flashMilliseconds);
+    setAlpha (0.0f);
+    flashAnimator.animate (0.0f, 1.0f);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "foundation/KXListenerList.h"
+#include "gui_kit/KXAnimator.h"
 
 class KXManager;
 
@@ -106,6 +107,10 @@ private:
     int lastCell = 0;
     float cellSize = 0.0f;
     std::uint8_t numOfCells = 16;
+
+    /** Fades the bar in after a double-click. It changes the bar's alpha only: the bar's bounds
+        belong to its owner's layout, which may change during the flash. */
+    KXAnimator<float> flashAnimator;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXRangeBar)
 };

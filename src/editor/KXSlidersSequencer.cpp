@@ -65,6 +65,11 @@ KXSlidersSequencer::~KXSlidersSequencer()
     stopTimer();
     sequencer.listeners.remove (this);
 
+    // A window closed during a drag sends no release: the drag's undo step ends here, or the
+    // next gesture of any control would be undone together with it.
+    if (pressed)
+        manager.actionManager.finishAction();
+
     for (auto slider = sliders.rbegin(); slider != sliders.rend(); ++slider)
     {
         (*slider)->setLookAndFeel (nullptr);
@@ -111,6 +116,7 @@ int KXSlidersSequencer::beatGroupFor (KXNoteLength quantization)
 void KXSlidersSequencer::mouseDown (const juce::MouseEvent& e)
 {
     manager.actionManager.startAction();
+    pressed = true;
     updateSequencer (e);
 }
 
@@ -122,6 +128,7 @@ void KXSlidersSequencer::mouseDrag (const juce::MouseEvent& e)
 void KXSlidersSequencer::mouseUp (const juce::MouseEvent&)
 {
     manager.actionManager.finishAction();
+    pressed = false;
     lastLockedStep = -1;
 }
 

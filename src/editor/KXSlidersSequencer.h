@@ -79,5 +79,8 @@ private:
     KXSequencer& sequencer;
     int lastLockedStep = -1;
 
+    /** Between a press and its release: the press opened an undo step the release closes. */
+    bool pressed = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXSlidersSequencer)
 };

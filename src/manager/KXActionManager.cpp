@@ -54,6 +54,12 @@ void KXActionManager::finishAction()
     closeOpenStep();
 }
 
+bool KXActionManager::isActionOpen() const
+{
+    const juce::ScopedLock sl (callbackLock());
+    return pending;
+}
+
 void KXActionManager::closeOpenStep()
 {
     if (!pending)

@@ -65,6 +65,9 @@ public:
     /** Closes the open step. */
     void finishAction();
 
+    /** Whether a gesture has opened a step that nothing has closed yet. */
+    bool isActionOpen() const;
+
     void undo();
     void redo();
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <atomic>
 #include <functional>
 #include <initializer_list>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/KXEditor.h"
+#include "support/KXDesktopMouse.h"
+#include "support/KXDisplay.h"
 #include "support/KXFullQueue.h"
 #include "support/KXHeadlessWindow.h"
 #include "support/KXTestInstance.h"
@@ -44,6 +47,47 @@ protected:
     KXManager& manager = instance.manager;
     std::unique_ptr<KXEditor> editor = std::make_unique<KXEditor> (instance.processor);
 };
+
+/** The editor in a shown top-level window, as a host holds it, for the desktop's mouse. */
+class ShownEditorFixture : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        KX_SKIP_WITHOUT_DISPLAY();
+        window.addAndMakeVisible (*editor);
+        window.setBounds (editor->getBounds());
+        window.show();
+        mouse = std::make_unique<KXTest::DesktopMouse> (window);
+    }
+
+    void TearDown() override
+    {
+        mouse.reset();
+        editor.reset();
+        KXTest::pumpMessages();
+    }
+
+    std::array<int, KXSequencer::maxSteps> leftRepeats() const
+    {
+        std::array<int, KXSequencer::maxSteps> repeats{};
+
+        for (int i = 0; i < KXSequencer::maxSteps; ++i)
+            repeats[static_cast<size_t> (i)] = manager.sequencer->getStep (0, i).numOfRepeats;
+
+        return repeats;
+    }
+
+    KXTest::HeadlessWindow window;
+    std::unique_ptr<KXTest::DesktopMouse> mouse;
+};
+
+/** The middle of one of n equal cells along a component's width, at a height from its top. */
+juce::Point<float> cellPoint (const juce::Component& component, int cell, int n, float fromTop)
+{
+    const float width = static_cast<float> (component.getWidth()) / static_cast<float> (n);
+    return {width * (static_cast<float> (cell) + 0.5f), fromTop};
+}
 } // namespace
 
 TEST (KXEditorSizeLimits, FollowTheMonitorsUsableHeight)
@@ -416,4 +460,155 @@ TEST_F (EditorFixture, TooltipsAreSwitchedForEveryWindowOfTheProcess)
 TEST_F (EditorFixture, TheMenuIsSizedToItsTexts)
 {
     EXPECT_TRUE (editor->popupLAF.sizeItemsToText);
+}
+
+TEST_F (ShownEditorFixture, AWindowClosedWhileMomentaryIsHeldEndsTheRemixAsAReleaseWould)
+{
+    auto& sequencer = *manager.sequencer;
+    const auto before = leftRepeats();
+
+    mouse->moveTo (*editor->controlPanel->momentaryButton);
+    mouse->press();
+    ASSERT_TRUE (sequencer.momentaryActive.get());
+
+    editor.reset();
+    EXPECT_FALSE (sequencer.momentaryActive.get());
+    EXPECT_EQ (leftRepeats(), before);
+
+    // The release that still comes finds no window and changes nothing.
+    mouse->release();
+    EXPECT_FALSE (sequencer.momentaryActive.get());
+    EXPECT_EQ (leftRepeats(), before);
+}
+
+TEST_F (ShownEditorFixture, AWindowClosedDuringADragClosesItsUndoStepSoTheNextGestureHasItsOwn)
+{
+    auto& sequencer = *manager.sequencer;
+    auto& history = manager.actionManager;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> startDrag;
+        std::function<bool()> dragChangeKept;
+    };
+
+    const Case cases[] = {
+        {"played range bar",
+         [&]
+         {
+             // Pressed outside the span, the max end comes to the pressed cell and is dragged on.
+             auto& bar = *editor->sequencerPanel->sequenceRangeBar;
+             const float middle = 0.5f * static_cast<float> (bar.getHeight());
+             mouse->moveTo (bar, cellPoint (bar, 12, 16, middle));
+             mouse->press();
+             mouse->moveTo (bar, cellPoint (bar, 13, 16, middle));
+         },
+         [&] { return sequencer.sequenceRange.get() == KXSequencer::StepRange (4, 13); }},
+        {"step strip",
+         [&]
+         {
+             auto& strip = *editor->sequencerPanel->leftSliders;
+             const int n = sequencer.getNumOfSteps();
+             mouse->moveTo (strip, cellPoint (strip, 2, n, 0.0f));
+             mouse->press();
+             mouse->moveTo (strip, cellPoint (strip, 3, n, 0.0f));
+         },
+         [&] { return leftRepeats()[2] == 16 && leftRepeats()[3] == 16; }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (editor == nullptr)
+        {
+            editor = std::make_unique<KXEditor> (instance.processor);
+            window.addAndMakeVisible (*editor);
+        }
+
+        sequencer.setSequenceRange ({4, 9});
+        sequencer.setNumOfRepeatsForStep (0, 2, 5);
+        sequencer.setNumOfRepeatsForStep (0, 3, 5);
+        history.clearHistory();
+
+        c.startDrag();
+        ASSERT_TRUE (c.dragChangeKept());
+
+        editor.reset();
+        mouse->release();
+        EXPECT_FALSE (history.isActionOpen());
+
+        // Another gesture, undone alone, leaves the drag's change in place.
+        history.startAction();
+        sequencer.setRandomRange (0, {0, 3}, true);
+        history.finishAction();
+        history.undo();
+        EXPECT_TRUE (c.dragChangeKept());
+    }
+}
+
+TEST_F (EditorFixture, MovingItsWindowToAnotherMonitorAppliesThatMonitorsLimitsAtOnce)
+{
+    const juce::Rectangle<int> firstArea{0, 0, 1920, 1040}, secondArea{1920, 0, 1280, 760};
+    const KXTest::ScopedDisplays displays ({KXTest::fakeDisplay ({0, 0, 1920, 1080}, firstArea, true),
+                                            KXTest::fakeDisplay ({1920, 0, 1280, 800}, secondArea, false)});
+
+    // The host's window holds the editor: moving it moves the editor on the screen only.
+    editor.reset();
+    editor = std::make_unique<KXEditor> (instance.processor);
+    KXTest::HeadlessWindow window;
+    window.addAndMakeVisible (*editor);
+    window.setBounds (editor->getBounds().withPosition (40, 30));
+    window.show();
+
+    // Made before it has a size, the editor overlaps no monitor: the one at its corner holds it,
+    // not the last one listed.
+    EXPECT_EQ (editor->getMonitorArea(), firstArea);
+    EXPECT_EQ (editor->getHeight(), 800);
+
+    // As the system reports a window moved by the user.
+    const auto moveWindowTo = [&window] (juce::Point<int> topLeft)
+    {
+        auto* peer = window.getPeer();
+        peer->setBounds (peer->getBounds().withPosition (topLeft), false);
+        peer->handleMovedOrResized();
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> topLeft;
+        juce::Rectangle<int> monitorArea;
+        int maximumHeight;
+        int height;
+    };
+
+    // 800 pixels do not fit 95 % of 760; back on the first monitor the window keeps its size.
+    const Case cases[] = {
+        {"onto the smaller monitor", {1960, 20}, secondArea, 722, 722},
+        {"back onto the first", {40, 30}, firstArea, 988, 722},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        moveWindowTo (c.topLeft);
+        EXPECT_EQ (window.getPosition(), c.topLeft);
+        EXPECT_EQ (editor->getMonitorArea(), c.monitorArea);
+        EXPECT_EQ (editor->getConstrainer()->getMaximumHeight(), c.maximumHeight);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        EXPECT_EQ (editor->getWidth(), juce::roundToInt (c.height * 4.0 / 3.0));
+        EXPECT_EQ (manager.editorHeight, c.height);
+    }
+
+    // With no monitor at all the full-HD area stands in.
+    {
+        const KXTest::ScopedDisplays none ({});
+        moveWindowTo ({2000, 40});
+        EXPECT_EQ (editor->getMonitorArea(), juce::Rectangle<int> (0, 0, 1920, 1080));
+        EXPECT_EQ (editor->getConstrainer()->getMaximumHeight(), 1026);
+    }
+
+    editor.reset();
 }

@@ -344,3 +344,25 @@ TEST_F (EditorMenuFixture, AMenuOpenWhenTheWindowClosesDoesNothing)
     EXPECT_FALSE (closeMenu());
     EXPECT_FALSE (mappings().learnActive);
 }
+
+TEST_F (EditorMenuFixture, ASecondMenuOpenedBeforeTheFirstOnesAnswerIsDismissedWithTheWindow)
+{
+    // The press on the slot dismisses the first menu, its release opens the second.
+    rightClick (dice);
+    rightClick (slot);
+    ASSERT_EQ (itemsOf (*editor->popupMenu)[0], header ("QUICK PRESET 7"));
+
+    // The first menu's answer comes with the framework's next delivery of modal callbacks, while
+    // the second shows. Only those are delivered: a full turn of the message loop would let the
+    // menu's own timer close it, as it does for a process without the focus of a real display.
+    // The manager delivers them through its private base, hence the old-style cast.
+    auto* modalCallbacks = (juce::AsyncUpdater*) juce::ModalComponentManager::getInstance();
+    modalCallbacks->handleUpdateNowIfNeeded();
+    ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1) << "the second menu shows";
+
+    editor.reset();
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "a menu outlived its window";
+    KXTest::pumpMessages();
+    EXPECT_FALSE (closeMenu());
+    EXPECT_FALSE (mappings().learnActive);
+}

@@ -1,3 +1,4 @@
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -272,4 +273,53 @@ TEST_F (SequencerPanelTest, NoNotificationOpensOrClosesAnUndoStep)
     EXPECT_EQ (sequencer.sequenceRange.get(), after);
     EXPECT_EQ (sequencer.getStep (0, 5), step);
     EXPECT_NE (after, before);
+}
+
+TEST_F (SequencerPanelTest, ABarsDoubleClickFlashKeepsTheLayoutChangedMeanwhile)
+{
+    KX_SKIP_WITHOUT_DISPLAY();
+
+    KXSequencerPanel panel (manager);
+    KXTest::PanelWindow window (panel, {40, 40, 1000, 400});
+    KXTest::DesktopMouse mouse{window};
+
+    struct Case
+    {
+        const char* what;
+        KXRangeBar& bar;
+        juce::Point<float> doubleClickAt;
+        std::function<void()> changeLayout;
+    };
+
+    auto& played = *panel.sequenceRangeBar;
+    auto& random = *panel.leftRandomRangeBar;
+    const Case cases[] = {
+        {"stereo off", random, verticalCell (random, 1), [this] { sequencer.setStereoSequencerActive (false, false); }},
+        {"window resized", played, horizontalCell (played, 3), [&window] { window.setSize (800, 320); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = c.bar.getBounds();
+
+        mouse.setEventSpacing (50);
+        mouse.moveTo (c.bar, c.doubleClickAt);
+        mouse.press();
+        mouse.release();
+        mouse.press();
+        mouse.release();
+        mouse.setEventSpacing (1000);
+        ASSERT_LT (c.bar.getAlpha(), 1.0f) << "the double-click flashes the bar";
+
+        // Within the flash, before any turn of the message loop.
+        c.changeLayout();
+        const auto laidOut = c.bar.getBounds();
+        ASSERT_NE (laidOut, before);
+
+        ASSERT_TRUE (KXTest::pumpUntil (
+            [&c]
+            { return c.bar.getAlpha() == 1.0f && !juce::Desktop::getInstance().getAnimator().isAnimating (&c.bar); }));
+        EXPECT_EQ (c.bar.getBounds(), laidOut);
+    }
 }

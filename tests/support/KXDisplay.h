@@ -33,6 +33,44 @@ inline bool hasDisplay()
 
     return true;
 }
+
+/** A monitor of the given areas at scale 1, for ScopedDisplays. */
+inline juce::Displays::Display fakeDisplay (juce::Rectangle<int> totalArea, juce::Rectangle<int> userArea, bool isMain)
+{
+    juce::Displays::Display display{};
+    display.isMain = isMain;
+    display.totalArea = totalArea;
+    display.userArea = userArea;
+    display.topLeftPhysical = totalArea.getTopLeft();
+    display.scale = 1.0;
+    display.dpi = 96.0;
+    return display;
+}
+
+/** Puts the given monitors, or none, in place of the framework's own list while it lives, so
+    that a window can be moved between monitors the machine does not have. The framework's
+    lookups (which display holds a rectangle, which is the main one) then work on these. */
+class ScopedDisplays
+{
+public:
+    explicit ScopedDisplays (const juce::Array<juce::Displays::Display>& monitors) : saved (list())
+    {
+        list() = monitors;
+    }
+
+    ~ScopedDisplays() { list() = saved; }
+
+private:
+    // The framework hands its list out read-only; the object itself is not const.
+    static juce::Array<juce::Displays::Display>& list()
+    {
+        return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+    }
+
+    const juce::Array<juce::Displays::Display> saved;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedDisplays)
+};
 } // namespace KXTest
 
 /** Ends the current test as skipped when there is no display to open windows on. */
