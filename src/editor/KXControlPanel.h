@@ -106,6 +106,11 @@ private:
     void addComboBox (std::unique_ptr<juce::ComboBox>& box, const juce::String& id, const juce::StringArray& items);
 
     bool isPanelSlider (const juce::Slider* slider) const;
+
+    /** The slider whose drag recorded the newest step of the history, if one did. */
+    const juce::Slider* sliderOfLastStep = nullptr;
+    /** Whether the slider drag in progress opened its step (rather than joining an open one). */
+    bool sliderOpenedStep = false;
     void layOutBottomRow();
     void layOutFilterSection();
 
