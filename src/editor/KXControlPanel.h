@@ -106,13 +106,13 @@ private:
     void addComboBox (std::unique_ptr<juce::ComboBox>& box, const juce::String& id, const juce::StringArray& items);
 
     bool isPanelSlider (const juce::Slider* slider) const;
+    void layOutBottomRow();
+    void layOutFilterSection();
 
     /** The slider whose drag recorded the newest step of the history, if one did. */
     const juce::Slider* sliderOfLastStep = nullptr;
     /** Whether the slider drag in progress opened its step (rather than joining an open one). */
     bool sliderOpenedStep = false;
-    void layOutBottomRow();
-    void layOutFilterSection();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXControlPanel)
 };
