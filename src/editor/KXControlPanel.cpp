@@ -353,14 +353,29 @@ bool KXControlPanel::isPanelSlider (const juce::Slider* slider) const
 
 void KXControlPanel::sliderDragStarted (juce::Slider* slider)
 {
-    if (isPanelSlider (slider))
-        manager.actionManager.startAction();
+    if (!isPanelSlider (slider))
+        return;
+
+    auto& history = manager.actionManager;
+
+    // A double-click is one step back to the value before it: its first press has jumped the bar
+    // to the pointer in a step of its own, which the reset takes back first.
+    if (slider == sliderOfLastStep && static_cast<KXSlider*> (slider)->isApplyingDoubleClick())
+        history.undo();
+
+    sliderOfLastStep = nullptr;
+    sliderOpenedStep = !history.isStepOpen();
+    history.startAction();
 }
 
 void KXControlPanel::sliderDragEnded (juce::Slider* slider)
 {
-    if (isPanelSlider (slider))
-        manager.actionManager.finishAction();
+    if (!isPanelSlider (slider))
+        return;
+
+    sliderOfLastStep = sliderOpenedStep ? slider : nullptr;
+    sliderOpenedStep = false;
+    manager.actionManager.finishAction();
 }
 
 void KXControlPanel::sliderValueChanged (juce::Slider* slider)

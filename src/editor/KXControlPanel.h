@@ -109,5 +109,10 @@ private:
     void layOutBottomRow();
     void layOutFilterSection();
 
+    /** The slider whose drag recorded the newest step of the history, if one did. */
+    const juce::Slider* sliderOfLastStep = nullptr;
+    /** Whether the slider drag in progress opened its step (rather than joining an open one). */
+    bool sliderOpenedStep = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXControlPanel)
 };

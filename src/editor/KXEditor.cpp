@@ -313,7 +313,12 @@ void KXEditor::showPopupForComponent (const juce::MouseEvent& e)
 {
     auto* clicked = e.eventComponent;
 
-    if (clicked == nullptr || clicked->getComponentID().isEmpty())
+    // The inner part of a framework control (the text of a box or of a stepper) takes the press
+    // without an ID of its own: the menu is that of the control around it.
+    while (clicked != nullptr && clicked != this && clicked->getComponentID().isEmpty())
+        clicked = clicked->getParentComponent();
+
+    if (clicked == nullptr || clicked == this)
         return;
 
     // The framework places a menu on a display and has none to offer without one.

@@ -48,7 +48,7 @@ KXInfinityComponent::KXInfinityComponent (KXManager& instanceManager) : manager 
     stepperLAF.fontPercent = 23.0f;
     stepperLAF.editInsetPercent = 25.0f;
 
-    stepsSlider = std::make_unique<juce::Slider>();
+    stepsSlider = std::make_unique<KXSlider>();
     stepsSlider->setSliderStyle (juce::Slider::LinearBarVertical);
     stepsSlider->setRange (minimumPasses, maximumPasses, 1.0);
     stepsSlider->setSliderSnapsToMousePosition (false);

@@ -7,6 +7,7 @@
 #include "engine/KXPlayhead.h"
 #include "gui_kit/KXDrawableButton.h"
 #include "gui_kit/KXDrawableButtonLAF.h"
+#include "gui_kit/KXSlider.h"
 #include "gui_kit/KXStepperSliderLAF.h"
 #include "manager/KXManager.h"
 
@@ -44,7 +45,7 @@ public:
     KXDrawableButtonLAF drawableButtonLAF;
     std::unique_ptr<KXDrawableButton> infinityButton;
     KXStepperSliderLAF stepperLAF;
-    std::unique_ptr<juce::Slider> stepsSlider;
+    std::unique_ptr<KXSlider> stepsSlider;
 
 private:
     /** One pass more or fewer, as a gesture of its own. */

@@ -7,6 +7,10 @@ void KXSlider::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
         return;
 
+    // A second drag here would record an unchanged step between the first press and the reset.
+    if (e.getNumberOfClicks() > 1 && isDoubleClickReturnEnabled())
+        return;
+
     juce::Slider::mouseDown (e);
 }
 
@@ -16,5 +20,6 @@ void KXSlider::mouseDoubleClick (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
         return;
 
+    const juce::ScopedValueSetter<bool> applying (applyingDoubleClick, true);
     juce::Slider::mouseDoubleClick (e);
 }

@@ -71,6 +71,9 @@ public:
     void undo();
     void redo();
 
+    /** Whether a step has been opened and not closed yet. */
+    bool isStepOpen() const noexcept { return pending; }
+
     /** Empties the history. */
     void clearHistory();
 

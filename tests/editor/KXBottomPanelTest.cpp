@@ -16,9 +16,17 @@ namespace
 constexpr double sentinelDryWet = 0.123;
 
 /** How many undo steps the history holds: each undo that restores a snapshot brings back a
-    dry/wet value from before the sentinel that is written before every undo. Spends them. */
+    dry/wet value from before the sentinel that is written before every undo. Spends them. A step
+    left open fails the test and counts as -1, since an undo would close it first. */
 int undoStepsIn (KXManager& manager)
 {
+    if (manager.actionManager.isStepOpen())
+    {
+        ADD_FAILURE() << "an undo step is still open";
+        manager.actionManager.finishAction();
+        return -1;
+    }
+
     int steps = 0;
 
     for (int i = 0; i < KXActionManager::numSnapshots; ++i)

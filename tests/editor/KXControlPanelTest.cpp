@@ -1,6 +1,8 @@
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "editor/KXControlPanel.h"
@@ -33,6 +35,27 @@ struct ShownControlPanelTest : KXTest::ShownControlPanelFixture
     }
 };
 } // namespace
+
+namespace
+{
+// The failure checks of the test framework take no captures.
+KXManager* managerOfOpenStep = nullptr;
+} // namespace
+
+TEST_F (ControlPanelTest, TheStepCountFailsAGestureThatLeavesItsStepOpen)
+{
+    managerOfOpenStep = &manager;
+    EXPECT_NONFATAL_FAILURE (EXPECT_EQ (KXTest::undoStepsOf (*managerOfOpenStep,
+                                                             []
+                                                             {
+                                                                 managerOfOpenStep->actionManager.startAction();
+                                                                 managerOfOpenStep->sequencer->setDryWet (0.4, false);
+                                                             }),
+                                        -1),
+                             "left its undo step open");
+    EXPECT_FALSE (manager.actionManager.isStepOpen());
+    managerOfOpenStep = nullptr;
+}
 
 TEST_F (ControlPanelTest, LaysOutTheWorkedExampleAt1000By400)
 {
@@ -341,6 +364,57 @@ TEST_F (ShownControlPanelTest, ADragIsOneUndoStepFromStartToEnd)
     EXPECT_EQ (drag (*panel->filterResonanceSlider), 1);
     EXPECT_EQ (sequencer.filterResonance.get(), static_cast<float> (panel->filterResonanceSlider->getValue()));
     EXPECT_LT (sequencer.filterResonance.get(), 8.0f);
+}
+
+TEST_F (ShownControlPanelTest, ADoubleClickIsOneUndoStepBackToTheValueBeforeIt)
+{
+    struct Case
+    {
+        KXSlider& slider;
+        std::function<double()> model;
+        double before, pressedAt, reset;
+        /** The slice fades are outside the history: undoing their step leaves them as they are. */
+        bool undone = true;
+    };
+    const std::vector<Case> cases{
+        {*panel->wetSlider, [&] { return sequencer.dryWet.get(); }, 0.3, 0.8, 1.0},
+        {*panel->gateSlider, [&] { return sequencer.slicedDuration.get(); }, 0.3, 0.6, 1.0},
+        {*panel->smoothSlider, [&] { return sequencer.fadesBetweenSlices.get(); }, 0.2, 0.8, 0.5, false},
+        {*panel->complexitySlider, [&] { return sequencer.complexity.get(); }, 0.9, 0.2, 0.4},
+        {*panel->filterFrequencySlider, [&] { return (double) sequencer.filterFrequency.get(); }, 1000.0, 8000.0,
+         17000.0},
+        {*panel->filterResonanceSlider, [&] { return (double) sequencer.filterResonance.get(); }, 8.0, 12.0, 1.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slider.getComponentID());
+        c.slider.setValue (c.before, juce::sendNotificationSync);
+        KXTest::pumpMessages();
+        const juce::Point<float> at{c.slider.getPositionOfValue (c.pressedAt), 0.5f * (float) c.slider.getHeight()};
+
+        const int steps = stepsOf (
+            [&]
+            {
+                mouse->moveTo (c.slider, at);
+                mouse->setEventSpacing (20);
+                for (int click = 0; click < 2; ++click)
+                {
+                    mouse->press();
+                    mouse->release();
+                }
+                mouse->setEventSpacing (1000);
+                KXTest::pumpMessages();
+            });
+        EXPECT_EQ (steps, 1);
+        EXPECT_NEAR (c.model(), c.reset, 1.0e-3);
+
+        manager.actionManager.undo();
+        KXTest::pumpMessages();
+        const double undone = c.undone ? c.before : c.reset;
+        EXPECT_NEAR (c.model(), undone, 1.0e-3);
+        EXPECT_NEAR (c.slider.getValue(), undone, 1.0e-3);
+    }
 }
 
 TEST_F (ShownControlPanelTest, ARightClickChangesNothing)

@@ -17,7 +17,8 @@ namespace KXTest
 {
 /** How many undo steps a gesture records. The history starts with one marker step only, whose
     snapshot holds a random range that nothing on the control panel touches; the gesture's steps
-    are undone one by one until the marker's range comes back. */
+    are undone one by one until the marker's range comes back. A gesture that leaves its step
+    open fails the test and counts as -1. */
 inline int undoStepsOf (KXManager& manager, const std::function<void()>& gesture)
 {
     auto& history = manager.actionManager;
@@ -31,6 +32,14 @@ inline int undoStepsOf (KXManager& manager, const std::function<void()>& gesture
     history.finishAction();
 
     gesture();
+
+    // Undoing would close a step the gesture forgot to close, and count it as a proper one.
+    if (history.isStepOpen())
+    {
+        ADD_FAILURE() << "the gesture left its undo step open";
+        history.finishAction();
+        return -1;
+    }
 
     int steps = 0;
     for (; steps < KXActionManager::numSnapshots; ++steps)
