@@ -359,12 +359,15 @@ void KXControlPanel::sliderDragStarted (juce::Slider* slider)
     auto& history = manager.actionManager;
 
     // A double-click is one step back to the value before it: its first press has jumped the bar
-    // to the pointer in a step of its own, which the reset takes back first.
-    if (slider == sliderOfLastStep && static_cast<KXSlider*> (slider)->isApplyingDoubleClick())
+    // to the pointer in a step of its own, which the reset takes back first. A double-click begun
+    // on another control has recorded that control's step since, which stays.
+    const bool takesBackItsFirstPress = slider == sliderOfLastStep && history.getChangeCount() == historyAfterLastStep;
+
+    if (takesBackItsFirstPress && static_cast<KXSlider*> (slider)->isApplyingDoubleClick())
         history.undo();
 
     sliderOfLastStep = nullptr;
-    sliderOpenedStep = !history.isStepOpen();
+    sliderOpenedStep = !history.isActionOpen();
     history.startAction();
 }
 
@@ -376,6 +379,7 @@ void KXControlPanel::sliderDragEnded (juce::Slider* slider)
     sliderOfLastStep = sliderOpenedStep ? slider : nullptr;
     sliderOpenedStep = false;
     manager.actionManager.finishAction();
+    historyAfterLastStep = manager.actionManager.getChangeCount();
 }
 
 void KXControlPanel::sliderValueChanged (juce::Slider* slider)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -109,8 +110,10 @@ private:
     void layOutBottomRow();
     void layOutFilterSection();
 
-    /** The slider whose drag recorded the newest step of the history, if one did. */
+    /** The slider whose drag recorded the newest step of the history, if one did, and the
+        history's change count just after. */
     const juce::Slider* sliderOfLastStep = nullptr;
+    std::uint32_t historyAfterLastStep = 0;
     /** Whether the slider drag in progress opened its step (rather than joining an open one). */
     bool sliderOpenedStep = false;
 

@@ -60,6 +60,12 @@ bool KXActionManager::isActionOpen() const
     return pending;
 }
 
+std::uint32_t KXActionManager::getChangeCount() const
+{
+    const juce::ScopedLock sl (callbackLock());
+    return changeCount;
+}
+
 void KXActionManager::closeOpenStep()
 {
     if (!pending)
@@ -67,6 +73,7 @@ void KXActionManager::closeOpenStep()
 
     pending = false;
     writeIndex = static_cast<std::uint8_t> (wrapped (writeIndex + 1));
+    ++changeCount;
 }
 
 void KXActionManager::undo()
@@ -86,6 +93,8 @@ void KXActionManager::undo()
     if (undoneCount++ == 0)
         saveState();
 
+    ++changeCount;
+
     restoreState (before);
 }
 
@@ -98,6 +107,7 @@ void KXActionManager::redo()
         return;
 
     --undoneCount;
+    ++changeCount;
     restoreState (wrapped (writeIndex - undoneCount));
 }
 
@@ -107,6 +117,7 @@ void KXActionManager::clearHistory()
     pending = false;
     writeIndex = 0;
     undoneCount = 0;
+    ++changeCount;
 
     for (auto& snapshot : snapshots)
         snapshot.valid = false;

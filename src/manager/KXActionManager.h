@@ -68,11 +68,12 @@ public:
     /** Whether a gesture has opened a step that nothing has closed yet. */
     bool isActionOpen() const;
 
+    /** Counts what changed the history: steps closed, undos, redos and emptyings. A window that
+        recorded the newest step can tell from it that the step is still the newest. */
+    std::uint32_t getChangeCount() const;
+
     void undo();
     void redo();
-
-    /** Whether a step has been opened and not closed yet. */
-    bool isStepOpen() const noexcept { return pending; }
 
     /** Empties the history. */
     void clearHistory();
@@ -93,6 +94,7 @@ private:
     std::array<Snapshot, numSnapshots> snapshots{};
     std::uint8_t writeIndex = 0;
     std::uint8_t undoneCount = 0;
+    std::uint32_t changeCount = 0;
     bool pending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXActionManager)

@@ -20,7 +20,7 @@ constexpr double sentinelDryWet = 0.123;
     left open fails the test and counts as -1, since an undo would close it first. */
 int undoStepsIn (KXManager& manager)
 {
-    if (manager.actionManager.isStepOpen())
+    if (manager.actionManager.isActionOpen())
     {
         ADD_FAILURE() << "an undo step is still open";
         manager.actionManager.finishAction();

@@ -53,7 +53,7 @@ TEST_F (ControlPanelTest, TheStepCountFailsAGestureThatLeavesItsStepOpen)
                                                              }),
                                         -1),
                              "left its undo step open");
-    EXPECT_FALSE (manager.actionManager.isStepOpen());
+    EXPECT_FALSE (manager.actionManager.isActionOpen());
     managerOfOpenStep = nullptr;
 }
 
@@ -415,6 +415,46 @@ TEST_F (ShownControlPanelTest, ADoubleClickIsOneUndoStepBackToTheValueBeforeIt)
         EXPECT_NEAR (c.model(), undone, 1.0e-3);
         EXPECT_NEAR (c.slider.getValue(), undone, 1.0e-3);
     }
+}
+
+TEST_F (ShownControlPanelTest, ADoubleClickBegunOnAnotherControlTakesBackNoStepOfThatControl)
+{
+    // The filter's bar lies right under the high-pass button: a click on the button's lower edge
+    // and one on the bar's upper edge make a double-click on the bar.
+    auto& bar = *panel->filterFrequencySlider;
+    auto& button = *panel->highPassButton;
+    ASSERT_EQ (button.getBottom(), bar.getY());
+    const auto x = (float) juce::jmax (bar.getX(), button.getX()) + 4.0f;
+
+    sequencer.setFilterType (KXFilterType::lowPass, false);
+    mouse->moveTo (bar, {bar.getPositionOfValue (2000.0), 0.5f * (float) bar.getHeight()});
+    mouse->press();
+    mouse->release();
+    KXTest::pumpMessages();
+    ASSERT_NEAR (sequencer.filterFrequency.get(), 2000.0f, 200.0f);
+
+    const int steps = stepsOf (
+        [&]
+        {
+            mouse->moveTo (*panel, {x, (float) button.getBottom() - 2.0f});
+            mouse->setEventSpacing (20);
+            mouse->press();
+            mouse->release();
+            mouse->moveTo (*panel, {x, (float) bar.getY() + 2.0f});
+            mouse->press();
+            mouse->release();
+            mouse->setEventSpacing (1000);
+            KXTest::pumpMessages();
+        });
+
+    EXPECT_EQ (sequencer.filterType.get(), KXFilterType::highPass);
+    EXPECT_NEAR (sequencer.filterFrequency.get(), 17000.0f, 1.0f);
+
+    // The radio click's two steps, then the reset's own: undoing it keeps the new filter type.
+    EXPECT_EQ (steps, 3);
+    manager.actionManager.undo();
+    EXPECT_EQ (sequencer.filterType.get(), KXFilterType::highPass);
+    EXPECT_NEAR (sequencer.filterFrequency.get(), 2000.0f, 200.0f);
 }
 
 TEST_F (ShownControlPanelTest, ARightClickChangesNothing)

@@ -34,7 +34,7 @@ inline int undoStepsOf (KXManager& manager, const std::function<void()>& gesture
     gesture();
 
     // Undoing would close a step the gesture forgot to close, and count it as a proper one.
-    if (history.isStepOpen())
+    if (history.isActionOpen())
     {
         ADD_FAILURE() << "the gesture left its undo step open";
         history.finishAction();

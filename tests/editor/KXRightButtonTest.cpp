@@ -189,7 +189,7 @@ TEST_F (RightButtonFixture, ARightPressDragOrDoubleClickChangesNoControlAndOpens
                 KXTest::pumpMessages();
 
                 EXPECT_TRUE (hostState() == before) << "a value changed";
-                EXPECT_FALSE (manager.actionManager.isStepOpen());
+                EXPECT_FALSE (manager.actionManager.isActionOpen());
                 manager.actionManager.redo();
                 EXPECT_EQ (sequencer.randomRange[0].get(), KXSequencer::StepRange (0, 5)) << "the redo was lost";
                 tried.addIfNotAlreadyThere (control->getComponentID());
