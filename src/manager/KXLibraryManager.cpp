@@ -1,9 +1,12 @@
 #include "KXLibraryManager.h"
 
+#include <utility>
+
 #include <BinaryData.h>
 
 #include "foundation/KXFactoryPresets.h"
 #include "foundation/KXGlobal.h"
+#include "foundation/KXMessageThreadQueue.h"
 #include "foundation/KXRelaxed.h"
 #include "foundation/KXSafeXml.h"
 #include "foundation/KXStorage.h"
@@ -291,9 +294,45 @@ void KXLibraryManager::setCurrentPresetName (const juce::String& name)
     currentPresetName = name;
 }
 
+KXLibraryManager::AnnouncementsAfterLocks::AnnouncementsAfterLocks (KXLibraryManager& libraryToHold)
+    : library (libraryToHold), holding (KXMessageThreadQueue::isMessageThread())
+{
+    if (holding)
+        ++library.announcementScopes;
+}
+
+KXLibraryManager::AnnouncementsAfterLocks::~AnnouncementsAfterLocks()
+{
+    if (!holding || --library.announcementScopes > 0)
+        return;
+
+    // Taken out first: what a listener announces in turn runs at once.
+    const auto kept = std::exchange (library.keptAnnouncements, {});
+
+    for (const auto& call : kept)
+        call();
+}
+
+bool KXLibraryManager::keepingAnnouncements() const
+{
+    return KXMessageThreadQueue::isMessageThread() && announcementScopes > 0;
+}
+
+void KXLibraryManager::afterLocks (std::function<void()> call)
+{
+    if (keepingAnnouncements())
+        keptAnnouncements.push_back (std::move (call));
+    else
+        call();
+}
+
 void KXLibraryManager::announceLoadedPreset()
 {
-    listeners.call ([this] (Listener& l) { l.loadedPresetChanged (getCurrentPresetName()); });
+    // A kept pass carries the name it would have carried had it run at once.
+    if (keepingAnnouncements())
+        announce ([name = getCurrentPresetName()] (Listener& l) { l.loadedPresetChanged (name); });
+    else
+        listeners.call ([this] (Listener& l) { l.loadedPresetChanged (getCurrentPresetName()); });
 }
 
 void KXLibraryManager::savePreset (const juce::String& name)
@@ -360,12 +399,14 @@ void KXLibraryManager::loadPresetWithName (const juce::String& name)
         return;
     }
 
+    // Announced once the locks are let go: the window's listeners read preset files.
+    const AnnouncementsAfterLocks announcements (*this);
     const juce::ScopedLock callbackLock (manager.getCallbackLock());
     const juce::ScopedLock sl (libraryLock);
 
     manager.loadStateFromXml (xml.get(), true);
     setCurrentPresetName (name);
-    manager.setShowLibrary (false, false);
+    afterLocks ([this] { manager.setShowLibrary (false, false); });
     announceLoadedPreset();
 }
 
@@ -538,6 +579,6 @@ void KXLibraryManager::loadStateFromXml (const juce::XmlElement* xml, bool isPre
     if (const auto* quickPresets = KXManager::findChildIgnoringCase (*xml, "quickPresets"))
         quickPresetsXml = std::make_unique<juce::XmlElement> (*quickPresets);
 
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
+    announce ([] (Listener& l) { l.quickPresetChanged(); });
     announceLoadedPreset();
 }

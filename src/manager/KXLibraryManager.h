@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +22,8 @@ class KXManager;
 
     Lock order: the processor's callback lock, then libraryLock, then the manager's and the
     sequencer's locks. Operations that end in the manager's state reader (loads) take the callback
-    lock themselves before libraryLock.
+    lock themselves before libraryLock, and announce only once both are let go: the window's
+    listeners read preset files, and the audio thread waits for the callback lock.
 */
 class KXLibraryManager
 {
@@ -41,6 +43,24 @@ public:
 
     explicit KXLibraryManager (KXManager& owner);
     ~KXLibraryManager();
+
+    /** Keeps what the library announces on the message thread, and the calls given to
+        afterLocks(), from construction to destruction, then runs them in their order. Made
+        before the processor's callback lock is taken, so that it ends after the lock is let go:
+        the listeners read preset files, and the audio thread waits for that lock. Scopes nest;
+        the outermost one runs what was kept. */
+    class AnnouncementsAfterLocks
+    {
+    public:
+        explicit AnnouncementsAfterLocks (KXLibraryManager& libraryToHold);
+        ~AnnouncementsAfterLocks();
+
+    private:
+        KXLibraryManager& library;
+        const bool holding;
+
+        JUCE_DECLARE_NON_COPYABLE (AnnouncementsAfterLocks)
+    };
 
     /** Rescans the presets folder and its sub-folders and rebuilds presetNames. */
     void updatePresetList();
@@ -186,6 +206,23 @@ private:
         current file. */
     void stopOwnJobs();
 
+    /** Raises the callback through listeners, or keeps it while an AnnouncementsAfterLocks
+        scope is open on this thread. */
+    template <typename Callback> void announce (Callback callback)
+    {
+        if (keepingAnnouncements())
+            keptAnnouncements.push_back ([this, callback] { listeners.call (callback); });
+        else
+            listeners.call (callback);
+    }
+
+    /** Runs the call now, or keeps it while an AnnouncementsAfterLocks scope is open on this
+        thread. */
+    void afterLocks (std::function<void()> call);
+
+    /** Elsewhere than on the message thread the listener list posts its passes anyway. */
+    bool keepingAnnouncements() const;
+
     juce::File dialogStartFolder() const;
     void installFactoryPresets();
     void setCurrentPresetName (const juce::String& name);
@@ -198,6 +235,10 @@ private:
     // Guards copies of currentPresetName taken outside libraryLock, such as the one a posted
     // loadedPresetChanged reads at delivery; nothing else is locked while it is held.
     juce::SpinLock currentNameLock;
+
+    // The message thread's alone: the open AnnouncementsAfterLocks scopes and what they keep.
+    int announcementScopes = 0;
+    std::vector<std::function<void()>> keptAnnouncements;
 
     // The window's deferred actions (a posted delete or rename) find out through it whether the
     // library still exists when they run.

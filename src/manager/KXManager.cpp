@@ -238,17 +238,24 @@ void KXManager::loadStateFromXml (juce::XmlElement* xml, bool isPreset)
     if (xml == nullptr)
         return;
 
-    const juce::ScopedLock callbackLock (getCallbackLock());
-    loadDefaultPresetOnFirstSave = false;
-
+    // The window's own settings are no part of the sound and are set before the lock: a new
+    // height lays out the presets list again, whose rows read their preset files.
     if (!isPreset)
     {
-
         setEditorHeight (
             juce::jlimit (minEditorHeight, maxEditorHeight, xml->getIntAttribute ("editor-h", defaultEditorHeight)),
             true);
         setToolTipsActive (xml->getBoolAttribute ("toolTipActive", toolTipsActive));
         setShowDensityTriggerPads (xml->getBoolAttribute ("showDensityTriggerPads", showDensityTriggerPads));
+    }
+
+    // The library's announcements wait until the lock is let go, for the same reason.
+    const KXLibraryManager::AnnouncementsAfterLocks announcements (*libraryManager);
+    const juce::ScopedLock callbackLock (getCallbackLock());
+    loadDefaultPresetOnFirstSave = false;
+
+    if (!isPreset)
+    {
         setDensityTriggersActive (xml->getBoolAttribute ("densityTriggersActive", densityTriggersActive));
 
         const int rootNote = xml->getIntAttribute ("triggerRootNote", sequencer->triggerRootNoteIndex);

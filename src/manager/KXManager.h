@@ -60,7 +60,8 @@ public:
         that the state handed to the host holds the sound the instance then plays. */
     void saveStateToXml (juce::XmlElement* xml, bool isPreset);
 
-    /** Reads the instance state from xml under the processor's callback lock. A preset restores
+    /** Reads the instance state from xml under the processor's callback lock, the window's own
+        settings just before it; the library announces once the lock is let go. A preset restores
         only the sequencer and the quick-preset slots. */
     void loadStateFromXml (juce::XmlElement* xml, bool isPreset);
 

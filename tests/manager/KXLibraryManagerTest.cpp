@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
@@ -24,11 +26,33 @@ struct EventLog : KXLibraryManager::Listener, KXManager::Listener
         manager.listeners.remove (this);
     }
 
-    void presetsListWasChanged() override { events.add ("list"); }
-    void loadedPresetChanged (juce::String name) override { events.add ("loaded:" + name); }
-    void quickPresetChanged() override { events.add ("quick"); }
-    void favoritePresetChanged() override { events.add ("favorite"); }
-    void showLibraryChanged (bool show, bool) override { events.add ("library:" + juce::String ((int) show)); }
+    void presetsListWasChanged() override { add ("list"); }
+    void loadedPresetChanged (juce::String name) override { add ("loaded:" + name); }
+    void quickPresetChanged() override { add ("quick"); }
+    void favoritePresetChanged() override { add ("favorite"); }
+    void showLibraryChanged (bool show, bool) override { add ("library:" + juce::String ((int) show)); }
+
+    void add (const juce::String& event)
+    {
+        events.add (event);
+
+        // Tried from another thread: the lock is recursive.
+        bool free = true;
+
+        if (lockToWatch != nullptr)
+            std::thread (
+                [&]
+                {
+                    free = lockToWatch->tryEnter();
+
+                    if (free)
+                        lockToWatch->exit();
+                })
+                .join();
+
+        if (!free)
+            eventsUnderLock.add (event);
+    }
 
     juce::StringArray take()
     {
@@ -40,6 +64,10 @@ struct EventLog : KXLibraryManager::Listener, KXManager::Listener
 
     KXManager& manager;
     juce::StringArray events;
+
+    /** When set, the events that arrive while another thread could not take this lock. */
+    const juce::CriticalSection* lockToWatch = nullptr;
+    juce::StringArray eventsUnderLock;
 };
 
 juce::String sortedFactoryNamesText()
@@ -327,6 +355,7 @@ TEST_F (KXLibraryManagerTest, LoadingRestoresThePresetAndAnnouncesTwice)
     library.loadPresetWithName ("First");
     instance->manager.setShowLibrary (true, false);
     EventLog log (instance->manager);
+    log.lockToWatch = &instance->processor.getCallbackLock();
 
     library.loadPresetWithName ("Odd Case");
 
@@ -334,7 +363,23 @@ TEST_F (KXLibraryManagerTest, LoadingRestoresThePresetAndAnnouncesTwice)
     EXPECT_FALSE (instance->manager.showLibrary);
     EXPECT_EQ (log.take().joinIntoString (","), "quick,loaded:First,library:0,loaded:Odd Case")
         << "the state reader announces while the old name is current, then the load with the new one";
+    EXPECT_EQ (log.eventsUnderLock.joinIntoString (","), "") << "the listeners read preset files";
     EXPECT_TRUE (KXTest::popupTypes (instance->manager).empty());
+}
+
+TEST_F (KXLibraryManagerTest, AHostRestoreAnnouncesTheLibraryOnceTheCallbackLockIsLetGo)
+{
+    auto instance = instanceWithUserPresets ({"First"});
+    instance->library().loadPresetWithName ("First");
+    juce::MemoryBlock state;
+    instance->processor.getStateInformation (state);
+    EventLog log (instance->manager);
+    log.lockToWatch = &instance->processor.getCallbackLock();
+
+    instance->processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    EXPECT_EQ (log.take().joinIntoString (","), "quick,loaded:First");
+    EXPECT_EQ (log.eventsUnderLock.joinIntoString (","), "") << "the listeners read preset files";
 }
 
 TEST_F (KXLibraryManagerTest, LoadingAMissingOrForeignFileFails)
@@ -626,7 +671,8 @@ TEST_F (KXLibraryManagerTest, EveryFactoryPresetLoadsAndRoundTrips)
         EXPECT_EQ (library.getCurrentPresetName(), name);
         juce::XmlElement loaded ("sequencer");
         sequencer.saveStateToXml (&loaded);
-        EXPECT_EQ (loaded.getStringAttribute ("allStepsData"), file->getChildByName ("sequencer")->getStringAttribute ("allStepsData"))
+        EXPECT_EQ (loaded.getStringAttribute ("allStepsData"),
+                   file->getChildByName ("sequencer")->getStringAttribute ("allStepsData"))
             << "the steps are played exactly as stored";
         sounds.addIfNotAlreadyThere (loaded.toString());
 
