@@ -138,6 +138,8 @@ void KXPresetsList::renamePreset (KXLibraryManager& library, const juce::String&
         library.updatePresetList();
     };
 
+    // What the library announces waits until its lock is let go here, as in its own changes.
+    const KXLibraryManager::AnnouncementsAfterLocks announcements (library);
     const juce::ScopedLock sl (library.libraryLock);
     const int row = library.presetNames.indexOf (oldName);
 

@@ -209,7 +209,7 @@ void KXLibraryManager::installFactoryPresets()
 
 void KXLibraryManager::updatePresetList()
 {
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
     presetNames.clear();
 
     const auto pattern = "*." + KXGlobal::presetFileExtension;
@@ -231,7 +231,7 @@ void KXLibraryManager::updatePresetList()
     if (presetNames.size() > 1)
         presetNames.sort (true);
 
-    listeners.call ([] (Listener& l) { l.presetsListWasChanged(); });
+    announce ([] (Listener& l) { l.presetsListWasChanged(); });
 }
 
 bool KXLibraryManager::isFactoryPreset (const juce::String& name) const
@@ -340,7 +340,7 @@ void KXLibraryManager::savePreset (const juce::String& name)
     if (isFactoryPreset (name))
         return;
 
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     juce::XmlElement root (KXGlobal::presetXmlTag);
     root.setAttribute ("plugin-version", versionText);
@@ -362,7 +362,7 @@ void KXLibraryManager::savePreset (const juce::String& name)
 
 void KXLibraryManager::setPresetFavorite (const juce::String& name)
 {
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
     const auto file = getPresetFile (name);
 
     if (auto xml = readPresetDocument (file))
@@ -373,7 +373,7 @@ void KXLibraryManager::setPresetFavorite (const juce::String& name)
             manager.popupController.addPopupMessage (KXPopupType::presetSaveFailed, name, nullptr, nullptr);
     }
 
-    listeners.call ([] (Listener& l) { l.favoritePresetChanged(); });
+    announce ([] (Listener& l) { l.favoritePresetChanged(); });
 }
 
 bool KXLibraryManager::isPresetFavorite (const juce::String& name) const
@@ -439,7 +439,7 @@ void KXLibraryManager::loadPresetAt (int offset)
 
 void KXLibraryManager::removePreset (const juce::String& name)
 {
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
     const auto file = getPresetFile (name);
 
     if (file == juce::File() || !file.deleteFile())
@@ -453,7 +453,7 @@ void KXLibraryManager::removePreset (const juce::String& name)
         announceLoadedPreset();
     }
 
-    listeners.call ([] (Listener& l) { l.presetsListWasChanged(); });
+    announce ([] (Listener& l) { l.presetsListWasChanged(); });
 }
 
 void KXLibraryManager::renamePreset (int row, const juce::String& newName)
@@ -461,7 +461,7 @@ void KXLibraryManager::renamePreset (int row, const juce::String& newName)
     if (newName.isEmpty())
         return;
 
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     const auto oldName = juce::isPositiveAndBelow (row, presetNames.size()) ? presetNames[row] : juce::String();
     const auto oldFile = getPresetFile (oldName);
@@ -475,7 +475,7 @@ void KXLibraryManager::renamePreset (int row, const juce::String& newName)
     if (presetNames.contains (newName) || isFactoryPreset (newName) || (newFile.exists() && newFile != oldFile))
     {
         manager.popupController.addPopupMessage (KXPopupType::confirmOverwrite, newName, nullptr, nullptr);
-        listeners.call ([] (Listener& l) { l.presetsListWasChanged(); });
+        announce ([] (Listener& l) { l.presetsListWasChanged(); });
         return;
     }
 
@@ -522,7 +522,7 @@ void KXLibraryManager::renamePreset (int row, const juce::String& newName)
     presetNames.removeString (oldName);
     presetNames.addIfNotAlreadyThere (newName);
     presetNames.sort (true);
-    listeners.call ([] (Listener& l) { l.presetsListWasChanged(); });
+    announce ([] (Listener& l) { l.presetsListWasChanged(); });
 }
 
 void KXLibraryManager::saveStateToXml (juce::XmlElement& xml, bool isPreset) const
@@ -548,7 +548,7 @@ void KXLibraryManager::loadStateFromXml (const juce::XmlElement* xml, bool isPre
     if (xml == nullptr)
         return;
 
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     if (!isPreset)
     {

@@ -22,8 +22,9 @@ class KXManager;
 
     Lock order: the processor's callback lock, then libraryLock, then the manager's and the
     sequencer's locks. Operations that end in the manager's state reader (loads) take the callback
-    lock themselves before libraryLock, and announce only once both are let go: the window's
-    listeners read preset files, and the audio thread waits for the callback lock.
+    lock themselves before libraryLock. Changes announce only once the locks they took are let
+    go: the window's listeners read preset files, the audio thread waits for the callback lock,
+    and the listeners take libraryLock themselves.
 */
 class KXLibraryManager
 {
@@ -205,6 +206,18 @@ private:
     /** Drops this library's queued jobs and waits for its running ones, which stop after their
         current file. */
     void stopOwnJobs();
+
+    /** The library's lock for a change that announces: on the message thread what it announces
+        is kept until the lock is let go. The listeners take the lock themselves inside their
+        list's delivery, and posted passes are delivered outside it, so a delivery never starts
+        under the lock. */
+    struct LockForChanges
+    {
+        explicit LockForChanges (KXLibraryManager& library) : announcements (library), lock (library.libraryLock) {}
+
+        const AnnouncementsAfterLocks announcements;
+        const juce::ScopedLock lock;
+    };
 
     /** Raises the callback through listeners, or keeps it while an AnnouncementsAfterLocks
         scope is open on this thread. */

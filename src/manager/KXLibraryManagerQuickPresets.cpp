@@ -66,14 +66,14 @@ void KXLibraryManager::quickPresetClicked (std::uint8_t slot)
     if (slot >= numQuickPresets)
         return;
 
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     if (quickPresetStates[slot].occupied)
         loadQuickPreset (slot);
     else
         saveQuickPreset (slot);
 
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
+    announce ([] (Listener& l) { l.quickPresetChanged(); });
 }
 
 void KXLibraryManager::saveQuickPreset (std::uint8_t slot)
@@ -115,29 +115,29 @@ void KXLibraryManager::clearQuickPreset (std::uint8_t slot)
     if (slot >= numQuickPresets)
         return;
 
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     setSlotFlags (slot, false, false);
     removeChildrenNamed (*quickPresetsXml, quickPresetTag (slot));
     applyChangesToCurrentPresetFile();
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
+    announce ([] (Listener& l) { l.quickPresetChanged(); });
 }
 
 void KXLibraryManager::clearAllQuickPresets()
 {
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     for (size_t i = 0; i < quickPresetStates.size(); ++i)
         setSlotFlags (i, false, false);
 
     quickPresetsXml = std::make_unique<juce::XmlElement> ("quickPresets");
     applyChangesToCurrentPresetFile();
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
+    announce ([] (Listener& l) { l.quickPresetChanged(); });
 }
 
 void KXLibraryManager::generateRemixes()
 {
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
     auto& sequencer = *manager.sequencer;
 
     quickPresetsXml = std::make_unique<juce::XmlElement> ("quickPresets");
@@ -171,7 +171,7 @@ void KXLibraryManager::generateRemixes()
 
     applyChangesToCurrentPresetFile();
     loadQuickPreset (0);
-    listeners.call ([] (Listener& l) { l.generateRemixesChanged(); });
+    announce ([] (Listener& l) { l.generateRemixesChanged(); });
 }
 
 bool KXLibraryManager::applyChangesToCurrentPresetFile()
@@ -206,10 +206,10 @@ bool KXLibraryManager::applyChangesToCurrentPresetFile()
 
 void KXLibraryManager::setQuickPresetsState (const QuickPresetStates& states)
 {
-    const juce::ScopedLock sl (libraryLock);
+    const LockForChanges sl (*this);
 
     for (size_t i = 0; i < quickPresetStates.size(); ++i)
         KXRelaxed::store (quickPresetStates[i].loaded, quickPresetStates[i].occupied && states[i].loaded);
 
-    listeners.call ([] (Listener& l) { l.quickPresetChanged(); });
+    announce ([] (Listener& l) { l.quickPresetChanged(); });
 }
