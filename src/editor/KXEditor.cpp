@@ -106,7 +106,7 @@ KXEditor::KXEditor (KXProcessor& owner)
 KXEditor::~KXEditor()
 {
     endMomentaryRemixHeldByTheMouse();
-    stopWatchingAncestors();
+    ancestorWatch.stop();
     setLookAndFeel (nullptr);
 
     if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == &defaultLAF)
@@ -228,34 +228,12 @@ void KXEditor::resized()
 // it sits in is listened to as well.
 void KXEditor::parentHierarchyChanged()
 {
-    stopWatchingAncestors();
-    watchAncestors();
-}
-
-void KXEditor::watchAncestors()
-{
-    for (auto* ancestor = getParentComponent(); ancestor != nullptr; ancestor = ancestor->getParentComponent())
-    {
-        ancestor->addComponentListener (this);
-        watchedAncestors.emplace_back (ancestor);
-    }
-}
-
-void KXEditor::stopWatchingAncestors()
-{
-    for (auto& ancestor : watchedAncestors)
-        if (ancestor != nullptr)
-            ancestor->removeComponentListener (this);
-
-    watchedAncestors.clear();
+    ancestorWatch.watch (*this);
 }
 
 void KXEditor::componentMovedOrResized (juce::Component& component, bool, bool)
 {
-    const auto watched = [&component] (const juce::Component::SafePointer<juce::Component>& ancestor)
-    { return ancestor.getComponent() == &component; };
-
-    if (&component != this && std::none_of (watchedAncestors.begin(), watchedAncestors.end(), watched))
+    if (&component != this && !ancestorWatch.isWatching (component))
         return;
 
     applyMonitorArea (readMonitorArea());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,6 +12,7 @@
 #include "editor/KXLibraryPanel.h"
 #include "editor/KXSequencerPanel.h"
 #include "editor/KXSettingsPanel.h"
+#include "gui_kit/KXAncestorWatch.h"
 #include "gui_kit/KXDefaultLAF.h"
 #include "gui_kit/KXPopupLAF.h"
 #include "gui_kit/KXTooltipWindow.h"
@@ -94,8 +94,6 @@ private:
     void showPopupForComponent (const juce::MouseEvent& e);
     void applySizeLimits (int monitorHeight);
     void applyMonitorArea (juce::Rectangle<int> area);
-    void watchAncestors();
-    void stopWatchingAncestors();
     void endMomentaryRemixHeldByTheMouse();
 
     juce::Rectangle<int> monitorArea;
@@ -104,7 +102,7 @@ private:
     int unansweredMenus = 0;
 
     /** The components the editor sits in; a move of any of them moves the window on the screen. */
-    std::vector<juce::Component::SafePointer<juce::Component>> watchedAncestors;
+    KXAncestorWatch ancestorWatch{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXEditor)
 };

@@ -286,7 +286,7 @@ KXPopupController::~KXPopupController()
         liveness->owner = nullptr;
     }
 
-    stopWatchingAncestors();
+    ancestorWatch.stop();
 
     while (!popups.empty())
         popups.pop_back();
@@ -507,7 +507,7 @@ void KXPopupController::showWaitingQueue()
 
 void KXPopupController::parentHierarchyChanged()
 {
-    watchAncestors();
+    ancestorWatch.watch (*this);
     showWaitingQueue();
 }
 
@@ -519,24 +519,4 @@ void KXPopupController::componentVisibilityChanged (juce::Component&)
 void KXPopupController::componentBeingDeleted (juce::Component& component)
 {
     component.removeComponentListener (this);
-}
-
-void KXPopupController::watchAncestors()
-{
-    stopWatchingAncestors();
-
-    for (auto* ancestor = getParentComponent(); ancestor != nullptr; ancestor = ancestor->getParentComponent())
-    {
-        ancestor->addComponentListener (this);
-        watchedAncestors.emplace_back (ancestor);
-    }
-}
-
-void KXPopupController::stopWatchingAncestors()
-{
-    for (auto& ancestor : watchedAncestors)
-        if (ancestor != nullptr)
-            ancestor->removeComponentListener (this);
-
-    watchedAncestors.clear();
 }

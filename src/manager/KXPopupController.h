@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui_kit/KXAncestorWatch.h"
 #include "gui_kit/KXDropShadow.h"
 #include "manager/KXPopupType.h"
 
@@ -120,8 +121,6 @@ private:
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
 
-    void watchAncestors();
-    void stopWatchingAncestors();
     bool isParentShowing() const;
     void showQueue();
     void showWaitingQueue();
@@ -135,7 +134,7 @@ private:
     void callOnMessageThread (Function&& function);
 
     std::shared_ptr<Liveness> liveness;
-    std::vector<juce::Component::SafePointer<juce::Component>> watchedAncestors;
+    KXAncestorWatch ancestorWatch{*this};
     bool parentWasShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KXPopupController)
